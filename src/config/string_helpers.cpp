@@ -1,0 +1,173 @@
+#include "config/string_helpers.h"
+
+#include <windows.h>
+
+#include <climits>
+
+wchar_t FoldAscii(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+std::wstring ToLowerCase(const std::wstring& text) {
+    std::wstring result(text);
+    for (wchar_t& c : result) c = FoldAscii(c);
+    return result;
+}
+
+// The wide-character space class: tab to carriage return, blank, U+0085 and U+00A0 (which the C
+// runtime does not always count), and whatever Windows marks as space above U+00FF.
+bool IsWhitespaceChar(wchar_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0) return true;
+    if (c <= 0xFF) return false;
+    WORD type = 0;
+    return GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & C1_SPACE) != 0;
+}
+
+std::wstring TrimWhitespace(const std::wstring& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsWhitespaceChar(text[begin])) ++begin;
+    while (end > begin && IsWhitespaceChar(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool IsAllDigits(const std::wstring& text) {
+    if (text.empty()) return false;
+    for (wchar_t c : text)
+        if (c < L'0' || c > L'9') return false;
+    return true;
+}
+
+static size_t FileNameStart(const std::wstring& path) {
+    size_t sep = path.find_last_of(L"\\/");
+    return sep == std::wstring::npos ? 0 : sep + 1;
+}
+
+std::wstring FileStem(const std::wstring& path) {
+    std::wstring name = path.substr(FileNameStart(path));
+    size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+std::wstring FileExtension(const std::wstring& path) {
+    std::wstring name = path.substr(FileNameStart(path));
+    size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+std::wstring QuoteText(const std::wstring& text) {
+    return text.empty() ? text : L"\"" + text + L"\"";
+}
+
+std::wstring UnquoteText(const std::wstring& text) {
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::wstring ReadEnvironmentVariable(const wchar_t* name) {
+    wchar_t buffer[2048];
+    DWORD length = GetEnvironmentVariableW(name, buffer, 2048);
+    if (length == 0 || length >= 2048) return std::wstring();
+    return std::wstring(buffer, length);
+}
+
+std::wstring ExpandEnvironment(const std::wstring& text) {
+    if (text.find(L'%') == std::wstring::npos) return text;
+    std::wstring buffer(4096, L'\0');
+    DWORD length = ExpandEnvironmentStringsW(text.c_str(), &buffer[0], 4096);
+    if (length == 0 || length > 4096) return text;
+    buffer.resize(wcsnlen(buffer.c_str(), 4096));
+    return buffer;
+}
+
+std::wstring DirectoryPart(const std::wstring& path) {
+    size_t sep = path.find_last_of(L"\\/");
+    return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep);
+}
+
+std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& pattern,
+                                  const std::wstring& replacement) {
+    if (pattern.empty()) return text;
+    std::wstring result(text);
+    std::wstring folded = ToLowerCase(result);
+    const std::wstring foldedPattern = ToLowerCase(pattern);
+    size_t position = 0;
+    while (result.size() >= position + pattern.size()) {
+        size_t found = folded.find(foldedPattern, position);
+        if (found == std::wstring::npos) break;
+        result.replace(found, pattern.size(), replacement);
+        folded = ToLowerCase(result);
+        position = found + replacement.size();
+    }
+    return result;
+}
+
+bool EqualsIgnoreCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+bool StartsWithIgnoreCase(const std::wstring& text, const std::wstring& prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithIgnoreCase(const std::wstring& text, const std::wstring& suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        wchar_t x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+int ParseDecimalInt(const std::wstring& text) {
+    size_t i = 0;
+    while (i < text.size() && IsWhitespaceChar(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        value = value * 10 + (text[i] - L'0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool SplitKeyLine(const std::wstring& line, std::wstring& key, std::wstring& value) {
+    size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos) return false;
+    key = TrimWhitespace(line.substr(0, eq));
+    value = line.substr(eq + 1);
+    return true;
+}
+
+std::wstring WidenText(const std::string& text, unsigned codePage) {
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring result(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0], length);
+    return result;
+}
+
+std::string NarrowText(const std::wstring& text, unsigned codePage) {
+    if (text.empty()) return std::string();
+    int length = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                     nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string result(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &result[0], length, nullptr,
+                        nullptr);
+    return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The located Total Commander installation for one operation, and the conversions between plugin
+// paths as stored in wincmd.ini and real file paths.
+
+#include <string>
+
+struct TcContext {
+    bool storePathWithVariable = true;  // new plugins are stored as %COMMANDER_PATH%\...
+    std::wstring wincmdIni;
+    std::wstring commanderPath;
+
+    // Fills commanderPath and wincmdIni; true when that wincmd.ini exists, else the error text is
+    // "wincmd.ini: " and the path that was tried.
+    bool Locate(std::wstring& error);
+    std::wstring ResolvePluginPath(const std::wstring& stored) const;
+    std::wstring ToCommanderPathForm(const std::wstring& path) const;
+    std::wstring PluginBaseDir() const;
+};
+
+// Total Commander's registry value IniFileName (current user, then local machine): the first
+// non-empty REG_SZ value that fits 260 characters; "" when there is none.
+std::wstring ReadRegistryIniFileName();

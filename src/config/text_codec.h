@@ -1,0 +1,12 @@
+#pragma once
+// Byte <-> UTF-16 conversions for ini files that give back the exact bytes they were read from.
+
+#include <string>
+
+// UTF-8 that survives invalid input: every byte that is not part of a valid sequence becomes the
+// lone surrogate U+DC00 + byte, and the encoder turns such a surrogate back into that byte.
+std::wstring DecodeUtf8Lossless(const char* bytes, size_t size);
+std::string EncodeUtf8Lossless(const std::wstring& text);
+
+// True when every byte is below 0x80 (then every encoding reads it as the same characters).
+bool IsAsciiBytes(const char* bytes, size_t size);

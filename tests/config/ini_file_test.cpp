@@ -1,0 +1,259 @@
+#include "config/ini_file.h"
+#include "config/string_helpers.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Loads the bytes, changes nothing but marks the file changed, saves, and returns the written bytes.
+std::string RoundTrip(const std::string& bytes) {
+    TempDir dir;
+    std::wstring path = dir.Path(L"x.ini");
+    WriteBytes(path, bytes);
+    IniFile file;
+    EXPECT_TRUE(file.Load(path));
+    file.dirty = true;
+    std::wstring error;
+    EXPECT_TRUE(file.Save(error)) << U8(error);
+    return ReadBytes(path);
+}
+
+std::string Utf16(const std::wstring& text) {
+    std::string out("\xFF\xFE");
+    for (wchar_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(IniFile, DetectsEncodingAndNewline) {
+    struct Case { std::string bytes; IniEncoding encoding; const wchar_t* newline; std::vector<std::wstring> lines; };
+    const Case cases[] = {
+        {"a=1\r\nb=2\r\n", Ansi, L"\r\n", {L"a=1", L"b=2"}},
+        {"\xEF\xBB\xBF[s]\nk=\xC3\xA4\n", Utf8Bom, L"\n", {L"[s]", L"k=\u00E4"}},
+        {Utf16(L"[s]\nk=\u4E2D\n"), Utf16LeBom, L"\n", {L"[s]", L"k=\u4E2D"}},
+        {"no line end", Ansi, L"\r\n", {L"no line end"}},
+        {"\nx", Ansi, L"\n", {L"", L"x"}},
+        {"a\n\n", Ansi, L"\n", {L"a", L""}},
+        {"a\rb\r\n", Ansi, L"\r\n", {L"a\rb"}},
+        {"", Ansi, L"\r\n", {}},
+        {"\xE4=1\n", Ansi, L"\n", {L"\u00E4=1"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteBytes(dir.Path(L"x.ini"), c.bytes);
+        IniFile file;
+        ASSERT_TRUE(file.Load(dir.Path(L"x.ini")));
+        EXPECT_EQ(file.encoding, c.encoding) << c.bytes;
+        EXPECT_EQ(file.newline, c.newline) << c.bytes;
+        EXPECT_EQ(file.lines, c.lines) << c.bytes;
+    }
+}
+
+TEST(IniFile, WritesBackInItsOwnEncodingAndNewline) {
+    EXPECT_EQ(RoundTrip(Utf16(L"[s]\nk=\u4E2D\n")), Utf16(L"[s]\nk=\u4E2D\n"));
+    EXPECT_EQ(RoundTrip("\xEF\xBB\xBF[s]\r\nk=\xC3\xA4\r\n"), "\xEF\xBB\xBF[s]\r\nk=\xC3\xA4\r\n");
+    EXPECT_EQ(RoundTrip("[s]\r\nk=\xE4\r\n"), "[s]\r\nk=\xE4\r\n");
+    // The first line feed decides the line end of every line; a last line gets one.
+    EXPECT_EQ(RoundTrip("a\nb\r\nc"), "a\nb\nc\n");
+    EXPECT_EQ(RoundTrip("a\r\nb\nc"), "a\r\nb\r\nc\r\n");
+}
+
+TEST(IniFile, KeepsBytesThatDoNotDecode) {
+    // Invalid UTF-8, NUL bytes, a UTF-16 file with an odd byte count and a 1 MB line survive a save.
+    EXPECT_EQ(RoundTrip("\xEF\xBB\xBFk=\xC3\x28\xFF\xED\xA0\x80\xF4\x90\x80\x80\r\n"),
+              "\xEF\xBB\xBFk=\xC3\x28\xFF\xED\xA0\x80\xF4\x90\x80\x80\r\n");
+    EXPECT_EQ(RoundTrip(std::string("a\0b=\x81\x8D\r\n", 8)), std::string("a\0b=\x81\x8D\r\n", 8));
+    EXPECT_EQ(RoundTrip(Utf16(L"a\r\n") + "Z"), Utf16(L"a\r\n") + "Z");
+    EXPECT_EQ(RoundTrip(Utf16(L"\xD800x\r\n")), Utf16(L"\xD800x\r\n"));
+    std::string big = "[s]\r\nk=" + std::string(1 << 20, 'v') + "\r\n";
+    EXPECT_EQ(RoundTrip(big), big);
+}
+
+TEST(IniFile, SavesOnlyWhenChangedAndBacksUpFirst) {
+    TempDir dir;
+    std::wstring path = dir.Path(L"wincmd.ini");
+    std::wstring backup = path + L".tovrel-bak";
+    WriteBytes(path, "[a]\r\nk=1\r\n");
+    std::wstring error;
+
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    EXPECT_TRUE(file.Save(error));
+    EXPECT_FALSE(FileExistsW(backup));
+
+    file.lines[1] = L"k=2";
+    file.dirty = true;
+    ASSERT_TRUE(file.Save(error));
+    EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=1\r\n");
+    EXPECT_FALSE(file.dirty);
+
+    file.lines[1] = L"k=3";
+    file.dirty = true;
+    ASSERT_TRUE(file.Save(error));
+    EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=2\r\n");
+    EXPECT_EQ(ReadBytes(path), "[a]\r\nk=3\r\n");
+
+    // A shorter text cuts off the rest of the old file.
+    file.lines.resize(1);
+    file.dirty = true;
+    ASSERT_TRUE(file.Save(error));
+    EXPECT_EQ(ReadBytes(path), "[a]\r\n");
+}
+
+TEST(IniFile, ReportsAFailedSave) {
+    TempDir dir;
+    std::wstring path = dir.Path(L"wincmd.ini");
+    WriteBytes(path, "[a]\r\n");
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    file.lines.push_back(L"k=1");
+    file.dirty = true;
+    std::wstring error;
+    {
+        WriteLock lock(path);
+        EXPECT_FALSE(file.Save(error));
+    }
+    EXPECT_EQ(error, path + L": cannot write (32)");
+    EXPECT_TRUE(file.dirty);
+    EXPECT_EQ(ReadBytes(path), "[a]\r\n");
+}
+
+TEST(IniFile, SectionsAndKeys) {
+    IniFile file;
+    file.lines = {L"x=1", L"  [ListerPlugins] trailing", L" 0 = a.wlx", L"", L"[ sp ]", L"[Packer", L"k=v",
+                  L"[]", L"[listerplugins]", L"1=second"};
+    EXPECT_EQ(file.FindSection(L"listerPLUGINS"), 1);
+    EXPECT_EQ(file.FindSection(L"sp"), -1);
+    EXPECT_EQ(file.FindSection(L" sp "), 4);
+    EXPECT_EQ(file.FindSection(L""), 7);
+    EXPECT_EQ(file.FindSection(L"Packer"), -1);
+    std::wstring value;
+    EXPECT_EQ(file.FindKey(L"ListerPlugins", L"0", &value), 2);
+    EXPECT_EQ(value, L" a.wlx");
+    EXPECT_EQ(file.FindKey(L"ListerPlugins", L"1"), -1);  // only the first section of a name counts
+    EXPECT_EQ(file.FindKey(L" sp ", L"k"), 6);             // "[Packer" is no header
+    EXPECT_EQ(file.SectionEnd(1), 3);
+    EXPECT_EQ(file.SectionEnd(7), 8);
+}
+
+TEST(IniFile, AddsSectionsAndLinesBeforeTrailingBlanks) {
+    IniFile file;
+    file.lines = {L"[a]", L"k=1", L"", L"", L"[b]"};
+    file.AppendToSection(L"a", L"n=2");
+    EXPECT_EQ(file.lines, (std::vector<std::wstring>{L"[a]", L"k=1", L"n=2", L"", L"", L"[b]"}));
+    EXPECT_EQ(file.FindOrAddSection(L"c"), 7);
+    EXPECT_EQ(file.lines[6], L"");
+    file.lines.push_back(L"  ");
+    EXPECT_EQ(file.FindOrAddSection(L"d"), 9);  // a blank last line gets no extra empty line
+    IniFile empty;
+    EXPECT_EQ(empty.FindOrAddSection(L"e"), 0);
+    EXPECT_TRUE(empty.dirty);
+}
+
+TEST(IniFile, RemovesLinesHighestFirst) {
+    IniFile file;
+    file.lines = {L"0", L"1", L"2", L"3", L"4"};
+    std::vector<int> indices = {3, 0, 1};
+    file.RemoveLines(indices);
+    EXPECT_EQ(file.lines, (std::vector<std::wstring>{L"2", L"4"}));
+    EXPECT_TRUE(indices.empty());
+    EXPECT_TRUE(file.dirty);
+}
+
+TEST(IniFile, ReadIniValueTrims) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"f.ini"), "[Tovrel]\r\n Theme = 2 \r\n");
+    std::wstring value = L"unchanged";
+    EXPECT_TRUE(ReadIniValue(dir.Path(L"f.ini"), L"tovrel", L"THEME", value));
+    EXPECT_EQ(value, L"2");
+    value = L"unchanged";
+    EXPECT_FALSE(ReadIniValue(dir.Path(L"f.ini"), L"Tovrel", L"View", value));
+    EXPECT_FALSE(ReadIniValue(dir.Path(L"missing.ini"), L"Tovrel", L"Theme", value));
+    EXPECT_EQ(value, L"unchanged");
+}
+
+TEST(IniFile, WriteIniValuesCreatesReplacesAndKeepsTheRest) {
+    TempDir dir;
+    std::wstring path = dir.Path(L"fsplugin.ini");
+    std::wstring error;
+    ASSERT_TRUE(WriteIniValues(path, L"Tovrel", {{L"Theme", L"0"}, {L"View", L"1"}}, error));
+    EXPECT_EQ(ReadBytes(path), "[Tovrel]\r\nTheme=0\r\nView=1\r\n");
+    EXPECT_FALSE(FileExistsW(path + L".tovrel-bak"));
+
+    WriteBytes(path, "[Other]\nx=1\n\n[tovrel]\n theme = 3\nView=1\n\n[Last]\ny=2\n");
+    ASSERT_TRUE(WriteIniValues(path, L"Tovrel", {{L"Theme", L"1"}, {L"View", L"1"}, {L"New", L"n"}}, error));
+    EXPECT_EQ(ReadBytes(path), "[Other]\nx=1\n\n[tovrel]\nTheme=1\nView=1\nNew=n\n\n[Last]\ny=2\n");
+    EXPECT_FALSE(FileExistsW(path + L".tovrel-bak"));
+}
+
+TEST(IniFile, WriteIniValuesRefusesAFileItCannotRead) {
+    TempDir dir;
+    std::wstring path = dir.Path(L"fsplugin.ini");
+    WriteBytes(path, "[Other]\r\nkeep=1\r\n");
+    HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    std::wstring error;
+    EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"Theme", L"1"}}, error));
+    EXPECT_EQ(error.find(path + L": cannot read ("), 0u) << U8(error);
+    CloseHandle(lock);
+    EXPECT_EQ(ReadBytes(path), "[Other]\r\nkeep=1\r\n");
+}
+
+TEST(ConfigFiles, FollowsRedirectSectionOneLevel) {
+    TempDir dir;
+    ScopedEnv appdata(L"TOVREL_TEST_APPDATA", dir.Path(L"appdata").c_str());
+    WriteBytes(dir.Path(L"tc\\wincmd.ini"),
+               "[ListerPlugins]\r\nRedirectSection=missing.ini\r\nRedirectSection= sub\\lister.ini \r\n"
+               "[PackerPlugins]\r\nredirectsection=%TOVREL_TEST_APPDATA%\\packer.ini\r\n"
+               "[ContentPlugins]\r\nRedirectSection=" + U8(dir.Path(L"abs.ini")) + "\r\n"
+               "[FileSystemPlugins]\r\nRedirectSection=sub\\lister.ini\r\n"
+               "[Empty]\r\n\r\n");
+    WriteBytes(dir.Path(L"tc\\sub\\lister.ini"), "[FileSystemPlugins]\r\nRedirectSection=deeper.ini\r\n");
+    WriteBytes(dir.Path(L"appdata\\packer.ini"), "[PackerPlugins]\r\n");
+    WriteBytes(dir.Path(L"abs.ini"), "");
+    ConfigFiles files;
+    files.mainPath = dir.Path(L"tc\\wincmd.ini");
+    IniFile* main = files.Open(files.mainPath);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(files.Open(dir.Path(L"TC\\WINCMD.INI")), main);
+    IniFile* lister = files.OpenSectionFile(L"ListerPlugins");
+    ASSERT_NE(lister, nullptr);
+    EXPECT_EQ(lister->path, dir.Path(L"tc\\sub\\lister.ini"));
+    EXPECT_EQ(files.OpenSectionFile(L"PackerPlugins")->path, dir.Path(L"appdata\\packer.ini"));
+    EXPECT_EQ(files.OpenSectionFile(L"ContentPlugins")->path, dir.Path(L"abs.ini"));
+    EXPECT_EQ(files.OpenSectionFile(L"FileSystemPlugins"), lister);  // not followed into deeper.ini
+    EXPECT_EQ(files.OpenSectionFile(L"Empty"), main);
+    EXPECT_EQ(files.OpenSectionFile(L"NoSuchSection"), main);
+    EXPECT_EQ(files.files.size(), 4u);
+    EXPECT_EQ(files.files[0].get(), main);
+
+    ConfigFiles missing;
+    missing.mainPath = dir.Path(L"nowhere\\wincmd.ini");
+    EXPECT_EQ(missing.OpenSectionFile(L"ListerPlugins"), nullptr);
+}
+
+TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"a.ini"), "a\r\n");
+    WriteBytes(dir.Path(L"b.ini"), "b\r\n");
+    WriteBytes(dir.Path(L"c.ini"), "c\r\n");
+    ConfigFiles files;
+    files.mainPath = dir.Path(L"a.ini");
+    for (const wchar_t* name : {L"a.ini", L"b.ini", L"c.ini"}) {
+        IniFile* file = files.Open(dir.Path(name));
+        ASSERT_NE(file, nullptr);
+        file->lines.push_back(L"new");
+        file->dirty = true;
+    }
+    WriteLock lock(dir.Path(L"b.ini"));
+    std::wstring error;
+    EXPECT_FALSE(files.SaveAll(error));
+    EXPECT_EQ(error, dir.Path(L"b.ini") + L": cannot write (32)");
+    EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\nnew\r\n");
+    EXPECT_EQ(ReadBytes(dir.Path(L"c.ini")), "c\r\n");
+}

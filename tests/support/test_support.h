@@ -1,0 +1,81 @@
+#pragma once
+// Fixture helpers for the tests: temporary folders, files with exact bytes, fake plugin binaries,
+// environment variables that are restored, and the real configurations of the shared test data.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// UTF-8 source text to UTF-16 and back.
+std::wstring W(const std::string& utf8);
+std::string U8(const std::wstring& text);
+
+// A fresh folder under the temporary folder, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::wstring& path() const { return path_; }
+    std::wstring Path(const std::wstring& relative) const { return path_ + L"\\" + relative; }
+
+private:
+    std::wstring path_;
+};
+
+// Sets (or with nullptr removes) an environment variable for the scope, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const wchar_t* name, const wchar_t* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::wstring name_;
+    std::wstring old_;
+    bool hadValue_ = false;
+};
+
+// Keeps a file open for reading and shares it for reading only, so that nobody can write it (the
+// read-only attribute does not stop root under wine). Saves then fail with "cannot write (32)".
+class WriteLock {
+public:
+    explicit WriteLock(const std::wstring& path);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
+void WriteBytes(const std::wstring& path, const std::string& bytes);  // creates missing folders
+std::string ReadBytes(const std::wstring& path);                    // "" when missing
+bool FileExistsW(const std::wstring& path);
+void MakeDirs(const std::wstring& path);
+void CopyTree(const std::wstring& from, const std::wstring& to);
+void RemoveTree(const std::wstring& path);
+
+// A file of `size` bytes with an MZ header and a PE header of the given machine type.
+void WriteFakePe(const std::wstring& path, unsigned short machine, size_t size = 512);
+
+// The folder of the running test program (where the DLL, the test host and the tiny plugins are).
+std::wstring ProgramFolder();
+// The shared test data folder (read-only): ...\testdata, as a Windows path.
+std::wstring TestDataFolder();
+// The real wincmd.ini configurations, one folder each.
+std::vector<std::wstring> RealConfigFolders();
+
+// Total Commander folder in a temporary folder, with COMMANDER_PATH and COMMANDER_INI set to it.
+struct TcFolder {
+    TempDir dir;
+    ScopedEnv commanderPath;
+    ScopedEnv commanderIni;
+    TcFolder();
+    std::wstring Ini() const { return dir.Path(L"wincmd.ini"); }
+    std::wstring Path(const std::wstring& relative) const { return dir.Path(relative); }
+    void WriteIni(const std::string& bytes) const { WriteBytes(Ini(), bytes); }
+};

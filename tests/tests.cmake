@@ -1,0 +1,56 @@
+# Tests: GoogleTest cross-compiled with the same toolchain, every case run under wine by ctest.
+
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# One wine prefix per build tree; tests/wine-run creates it once and runs the program in it.
+set(TOVREL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run ${TOVREL_WINEPREFIX})
+
+include(GoogleTest)
+
+# Helpers that make fixtures: temporary folders, files, fake plugin binaries.
+file(GLOB TOVREL_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(tovrel_test_support STATIC ${TOVREL_TEST_SUPPORT})
+target_link_libraries(tovrel_test_support PUBLIC tovrel_core GTest::gtest)
+target_include_directories(tovrel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(tovrel_test_support PUBLIC
+  TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+
+# Optional pieces that the test suites build on (tiny real plugins, the test host).
+foreach(part plugins host)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
+    include(${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
+  endif()
+endforeach()
+
+# One test program per subsystem folder, made of its *_test.cpp files.
+foreach(subsystem config settings filesystem install ui)
+  file(GLOB suite_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${subsystem}/*_test.cpp)
+  if(suite_sources)
+    add_executable(${subsystem}_tests ${suite_sources})
+    target_link_libraries(${subsystem}_tests PRIVATE tovrel_test_support GTest::gtest_main)
+    target_link_options(${subsystem}_tests PRIVATE ${TOVREL_STATIC_LINK})
+    add_dependencies(${subsystem}_tests tovrel)
+    if(TARGET tovrel_test_plugins)
+      add_dependencies(${subsystem}_tests tovrel_test_plugins)
+    endif()
+    if(TARGET tchost)
+      add_dependencies(${subsystem}_tests tchost)
+    endif()
+    gtest_discover_tests(${subsystem}_tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+      PROPERTIES TIMEOUT 120)
+  endif()
+endforeach()
+
+# The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
+set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
+add_test(NAME dll_exports
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/check-dll-exports
+          ${CMAKE_SOURCE_DIR}/src/filesystem/exports.def
+          $<TARGET_FILE:tovrel> ${TOVREL_DLL32})
