@@ -1,0 +1,79 @@
+#pragma once
+// The plugin sections of wincmd.ini, their readers, and the records of registered plugins built
+// from them. Everything is read afresh from disk; nothing is cached here.
+
+#include "config/ini_file.h"
+#include "config/plugin_file.h"
+#include "config/tc_context.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum PluginType : int32_t {
+    NoPluginType = -1,
+    Lister = 0,      // WLX
+    Packer = 1,      // WCX
+    Content = 2,     // WDX
+    FileSystem = 3,  // WFX
+};
+
+extern const wchar_t* const PluginSectionNames[4];    // ListerPlugins, PackerPlugins, ...
+extern const wchar_t* const PluginFileExtensions[4];  // wlx, wcx, wdx, wfx
+
+struct PluginEntry {
+    PluginType type = Lister;
+    bool enabled = true;
+    std::wstring name;
+    std::wstring rawPath;  // as stored, trimmed (packers: the path part of the first value)
+    std::wstring path;     // resolved; may gain "64" when only the twin exists
+    std::wstring detect;   // lister and content: without its surrounding quotes
+    int32_t position = 0;
+    std::vector<std::wstring> extensions;  // packer: active lines, as written
+    std::vector<std::wstring> extensionValues;
+    std::vector<std::wstring> disabledExtensions;  // packer: inactive lines
+    std::vector<std::wstring> disabledExtensionValues;
+    std::vector<std::wstring> defaultExtensions;  // packer: from the pluginst.inf beside the plugin
+    std::wstring pluginDetect;                    // what the plugin reports itself (filled on demand)
+    std::wstring architecture;                    // "32", "64", "32+64" or "?"
+    std::wstring version;
+    std::wstring description;
+    bool missing = false;
+    bool incompatible = false;
+    bool storedWithVariable = false;
+    bool inCommanderFolder = false;
+};
+
+// Texts after '=' of the keys N and N_detect, exactly as stored.
+struct NumberedEntry {
+    std::wstring path;
+    std::wstring detect;
+};
+
+struct PackerLine {
+    int32_t line = 0;
+    std::wstring extension;  // the key, trimmed
+    std::wstring value;      // untrimmed
+};
+
+// One line of [InactivePlugins] or [DisabledPlugins]: section;value;key;=extra
+struct InactiveEntry {
+    IniFile* file = nullptr;  // not owned: valid while its ConfigFiles lives
+    int32_t line = 0;
+    std::wstring section;
+    std::wstring value;
+    std::wstring key;
+    std::wstring extra;
+};
+
+// True when the key of a numbered section line is N or N_detect (N all digits).
+bool IsNumberedKey(const std::wstring& key);
+
+std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section);
+std::wstring PackerValuePath(const std::wstring& value);
+std::vector<PackerLine> ReadPackerLines(const IniFile& file);
+void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out);
+std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
+std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type,
+                                           unsigned short ownMachine = OwnMachineType);
+int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context);
