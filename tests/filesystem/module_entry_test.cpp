@@ -125,9 +125,20 @@ void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, 0);
 }
 
+// Each case starts from the state of a freshly loaded module, also when the cases share a process.
+class HostLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Host = HostCallbacks{};
+        RestartNoticeShown = false;
+        recorded = Recorded{};
+        boxSeen = MessageBoxSeen{};
+    }
+};
+
 }  // namespace
 
-TEST(HostLink, FsInitWStoresWhatItIsGivenAndTheCallingThread) {
+TEST_F(HostLink, FsInitWStoresWhatItIsGivenAndTheCallingThread) {
     FsInitW(42, NoProgress, RecordLog, RecordRequest);
     EXPECT_EQ(Host.PluginNr, 42);
     EXPECT_EQ(Host.ProgressProcW, NoProgress);
@@ -150,7 +161,7 @@ TEST(HostLink, FsInitWStoresWhatItIsGivenAndTheCallingThread) {
     EXPECT_EQ(Host.hostThreadId, workerId);
 }
 
-TEST(HostLink, ShowMessageGoesThroughTheRequestCallback) {
+TEST_F(HostLink, ShowMessageGoesThroughTheRequestCallback) {
     FsInitW(42, NoProgress, RecordLog, RecordRequest);
     ShowMessage(L"Die Datei fehlt.\r\nZweite Zeile");
     ASSERT_EQ(recorded.requests.size(), 1u);
@@ -163,7 +174,7 @@ TEST(HostLink, ShowMessageGoesThroughTheRequestCallback) {
     EXPECT_EQ(call.maxLength, 0);
 }
 
-TEST(HostLink, ShowMessageWithoutCallbackShowsAWarningBox) {
+TEST_F(HostLink, ShowMessageWithoutCallbackShowsAWarningBox) {
     // The narrow start-up keeps nothing, so the message falls back to a message box.
     EXPECT_EQ(FsInit(3, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(Host.RequestProcW, nullptr);
@@ -178,7 +189,7 @@ TEST(HostLink, ShowMessageWithoutCallbackShowsAWarningBox) {
     EXPECT_TRUE(boxSeen.warningIcon);
 }
 
-TEST(HostLink, UnloadingRemovesTheHookAndTheWindowClasses) {
+TEST_F(HostLink, UnloadingRemovesTheHookAndTheWindowClasses) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
     EXPECT_EQ(Host.moduleInstance, instance);
