@@ -1,5 +1,7 @@
 #include "filesystem/host_link.h"
 
+#include "settings/language.h"
+
 #include <vector>
 
 HostCallbacks Host;
@@ -26,4 +28,13 @@ void ShowMessage(const std::wstring& text) {
         return;
     }
     MessageBoxW(nullptr, text.c_str(), kRootName, MB_OK | MB_ICONWARNING);
+}
+
+void NotifyRestartOnce() {
+    if (RestartNoticeShown) return;
+    RestartNoticeShown = true;  // used up even when there is no log to show it in
+    if (!Host.LogProcW) return;
+    std::vector<WCHAR> text = WritableText(UiText(L"Plugin-Änderungen übernimmt Total Commander nach einem Neustart.",
+                                                  L"Total Commander applies plugin changes after a restart."));
+    Host.LogProcW(Host.PluginNr, MSGTYPE_DETAILS, text.data());
 }

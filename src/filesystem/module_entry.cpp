@@ -3,6 +3,11 @@
 #include "filesystem/export_guard.h"
 #include "filesystem/host_buffers.h"
 #include "filesystem/host_link.h"
+#include "config/string_helpers.h"
+#include "settings/manager_settings.h"
+
+#include <cstring>
+#include <string>
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -31,6 +36,19 @@ int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType lo
 
 // The narrow start-up keeps nothing: without FsInitW there are no callbacks and no known thread.
 int WINAPI FsInit(int, ProgressProcType, LogProcType, RequestProcType) { return 0; }
+
+// Total Commander names its fsplugin.ini; the settings are loaded in any case, from the file found
+// beside wincmd.ini when the host names none.
+void WINAPI FsSetDefaultParams(FsDefaultParamStruct* params) {
+    GuardExport([&] {
+        if (params && params->DefaultIniName[0] != '\0') {
+            // The name may fill the whole field without a terminator: read no further than the field.
+            const char* name = params->DefaultIniName;
+            HostSettingsIniPath = WidenText(std::string(name, strnlen(name, MAX_PATH)), CP_ACP);
+        }
+        LoadSettings();
+    });
+}
 
 void WINAPI FsGetDefRootName(char* DefRootName, int maxlen) {
     CopyToHostBuffer(DefRootName, maxlen, "Tovrel");

@@ -4,6 +4,8 @@
 #include "filesystem/host_link.h"
 #include "filesystem/module_entry.h"
 #include "host/tc_host.h"
+#include "settings/manager_settings.h"
+#include "settings/module_copy.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ TEST(ModuleEntry, FoldersCanBeNeitherMadeNorRemoved) {
     }
 }
 
-TEST(ModuleEntry, BothStartUpFormsReturnZero) {
+TEST(ModuleEntry, StartUpExportsTakeEveryFormTheHostUses) {
     tchost::HostOptions options;
     options.init = tchost::InitForm::None;
     options.setDefaultParams = false;
@@ -66,6 +68,10 @@ TEST(ModuleEntry, BothStartUpFormsReturnZero) {
     EXPECT_EQ(started.host.InitAnsi(), 0);
     EXPECT_EQ(started.host.InitW(), 0);
     EXPECT_EQ(started.host.InitW(), 0) << "a second start-up is allowed";
+    EXPECT_TRUE(started.host.SetDefaultParams(""));
+    EXPECT_TRUE(started.host.SetDefaultParams(U8(started.host.FsPluginIni())));
+    started.host.exports().FsSetDefaultParams(nullptr);
+    EXPECT_TRUE(started.host.requests.empty()) << "nothing to tell the user at start-up";
 }
 
 // ---- The host link, in-process -------------------------------------------------------------------
@@ -131,6 +137,9 @@ protected:
     void SetUp() override {
         Host = HostCallbacks{};
         RestartNoticeShown = false;
+        CurrentSettings = ManagerSettings{};
+        SettingsLoaded = false;
+        HostSettingsIniPath.clear();
         recorded = Recorded{};
         boxSeen = MessageBoxSeen{};
     }
@@ -217,4 +226,117 @@ TEST_F(HostLink, UnloadingRemovesTheHookAndTheWindowClasses) {
     EXPECT_FALSE(GetClassInfoW(instance, L"TovrelTestOrder", &info));
     EXPECT_TRUE(GetClassInfoW(instance, L"TovrelTestUntouched", &info));
     EXPECT_FALSE(UnhookWindowsHookEx(Host.keyboardHook)) << "the hook was removed already";
+}
+
+TEST_F(HostLink, RestartNoticeIsGivenOnceThroughTheLog) {
+    FsInitW(42, NoProgress, RecordLog, RecordRequest);
+    for (int i = 0; i < 3; ++i) NotifyRestartOnce();
+    ASSERT_EQ(recorded.logs.size(), 1u);
+    EXPECT_EQ(recorded.logs[0].pluginNr, 42);
+    EXPECT_EQ(recorded.logs[0].type, MSGTYPE_DETAILS);
+    EXPECT_EQ(recorded.logs[0].text, L"Total Commander applies plugin changes after a restart.");
+    EXPECT_TRUE(recorded.requests.empty());
+}
+
+TEST_F(HostLink, RestartNoticeWithoutALogIsUsedUpAllTheSame) {
+    NotifyRestartOnce();
+    FsInitW(42, NoProgress, RecordLog, RecordRequest);
+    NotifyRestartOnce();
+    EXPECT_TRUE(recorded.logs.empty());
+}
+
+namespace {
+
+// FsSetDefaultParams as Total Commander calls it: the name in the active code page.
+void SetDefaultParams(const std::wstring& iniName) {
+    FsDefaultParamStruct params{};
+    params.size = sizeof(params);
+    if (!iniName.empty()) {
+        int n = WideCharToMultiByte(CP_ACP, 0, iniName.c_str(), -1, params.DefaultIniName, MAX_PATH, nullptr, nullptr);
+        ASSERT_GT(n, 0);
+    }
+    FsSetDefaultParams(&params);
+}
+
+}  // namespace
+
+TEST_F(HostLink, FsSetDefaultParamsKeepsTheHostsPathAndLoadsTheSettingsEveryTime) {
+    TcFolder tc;
+    tc.WriteIni("[Configuration]\r\n");
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nView=0\r\n");
+    const std::wstring hostIni = tc.Path(L"Einstellungen \u00C4\\fsplugin.ini");  // Ä is in the code page
+    WriteBytes(hostIni, "[Tovrel]\r\nView=1\r\n");
+
+    SetDefaultParams(hostIni);
+    EXPECT_EQ(HostSettingsIniPath, hostIni);
+    EXPECT_TRUE(SettingsLoaded);
+    EXPECT_EQ(CurrentSettings.view, ViewList);
+
+    // Without a name the host's earlier path stays, and the settings are read again from it.
+    WriteBytes(hostIni, "[Tovrel]\r\nListShowNumber=1\r\n");
+    SetDefaultParams(L"");
+    EXPECT_EQ(HostSettingsIniPath, hostIni);
+    EXPECT_EQ(CurrentSettings.view, ViewGrouped);
+    EXPECT_TRUE(CurrentSettings.listShowNumber);
+
+    WriteBytes(hostIni, "[Tovrel]\r\nShowOrderEntry=0\r\n");
+    FsSetDefaultParams(nullptr);
+    EXPECT_EQ(HostSettingsIniPath, hostIni);
+    EXPECT_FALSE(CurrentSettings.listShowNumber);
+    EXPECT_FALSE(CurrentSettings.showOrderEntry);
+}
+
+TEST_F(HostLink, FsSetDefaultParamsWithoutANameLoadsTheFileBesideWincmdIni) {
+    TcFolder tc;
+    tc.WriteIni("[Configuration]\r\n");
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nView=1\r\n");
+    for (bool withStructure : {false, true}) {
+        CurrentSettings = ManagerSettings{};
+        SettingsLoaded = false;
+        if (withStructure) {
+            SetDefaultParams(L"");
+        } else {
+            FsSetDefaultParams(nullptr);
+        }
+        EXPECT_TRUE(SettingsLoaded);
+        EXPECT_EQ(HostSettingsIniPath, L"");
+        EXPECT_EQ(CurrentSettings.view, ViewList) << (withStructure ? "empty name" : "no structure");
+    }
+}
+
+TEST_F(HostLink, FsSetDefaultParamsReadsNoFurtherThanTheNameField) {
+    TcFolder tc;
+    struct {
+        FsDefaultParamStruct params;
+        char after[16];
+    } memory;
+    std::memset(&memory, 'Z', sizeof(memory));
+    memory.params.size = sizeof(memory.params);
+    std::memset(memory.params.DefaultIniName, 'a', MAX_PATH);  // no terminator in the field
+    FsSetDefaultParams(&memory.params);
+    EXPECT_EQ(HostSettingsIniPath, std::wstring(MAX_PATH, L'a'));
+    EXPECT_TRUE(SettingsLoaded);
+}
+
+// The restart notice in the language the settings choose: German from a language file of code de
+// beside the module (the built-in German texts, as the file translates nothing), run in a copy of
+// this program that has that file beside it.
+TEST(RestartNotice, ReadsInGermanWhenGermanIsSelected) {
+    TempDir module;
+    TempDir tc;
+    TempDir appData;
+    ChildEnvironment env(appData.path(), tc.path(), tc.Path(L"wincmd.ini"));
+    WriteBytes(tc.Path(L"wincmd.ini"), "[Configuration]\r\n");
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nLanguage=de\r\n");
+    WriteBytes(module.Path(L"Languages\\Deutsch.lng"), "[info]\r\ncode=de\r\nlanguage=Deutsch\r\n");
+    EXPECT_EQ(RunChildCase(module.path(), "RestartNoticeChild.DISABLED_ReadsInGermanWhenGermanIsSelected"), 0);
+}
+
+TEST(RestartNoticeChild, DISABLED_ReadsInGermanWhenGermanIsSelected) {
+    FsInitW(3, NoProgress, RecordLog, RecordRequest);
+    SetDefaultParams(EnvText(L"COMMANDER_PATH") + L"\\fsplugin.ini");
+    NotifyRestartOnce();
+    NotifyRestartOnce();
+    ASSERT_EQ(recorded.logs.size(), 1u);
+    EXPECT_EQ(recorded.logs[0].text, L"Plugin-\u00C4nderungen \u00FCbernimmt Total Commander nach einem Neustart.");
 }
