@@ -127,3 +127,24 @@ TEST(TestHost, ReloadStartsTheModuleAfresh) {
     EXPECT_EQ(probe.host.logs[1].text, L"init 2");
     EXPECT_EQ(probe.host.logs[2].text, L"init 1");
 }
+
+TEST(TestHost, LoadsAPrivateCopyWhenAskedAndRemovesItsOwnFolder) {
+    std::wstring folder;
+    {
+        TcHost host;
+        HostOptions options;
+        options.dllPath = ProgramFolder() + L"\\tchost_probe.wfx64";
+        options.copyDll = true;
+        std::wstring error;
+        ASSERT_TRUE(host.Start(options, error)) << U8(error);
+        folder = host.CommanderPath();
+        EXPECT_EQ(host.DllPath(), folder + L"\\plugins\\wfx\\Tovrel\\tchost_probe.wfx64");
+        wchar_t loaded[MAX_PATH] = {};
+        GetModuleFileNameW(host.module(), loaded, MAX_PATH);
+        EXPECT_EQ(_wcsicmp(loaded, host.DllPath().c_str()), 0) << U8(loaded);
+        wchar_t variable[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"COMMANDER_INI", variable, MAX_PATH);
+        EXPECT_EQ(std::wstring(variable), folder + L"\\wincmd.ini");
+    }
+    EXPECT_FALSE(FileExistsW(folder)) << "the host's own Total Commander folder is removed";
+}
