@@ -161,6 +161,9 @@ TEST_P(RealConfig, EveryFileLoadsAndEveryKindIsRead) {
     ASSERT_TRUE(main.Load(tc_.Ini()));
     if (expected_) EXPECT_EQ(main.encoding, expected_->encoding);
 
+    ConfigFiles files;  // one set for all kinds: one file spelled two ways is opened once
+    files.mainPath = context_.wincmdIni;
+    std::map<std::wstring, IniFile*> opened;
     for (int kind = Lister; kind <= FileSystem; ++kind) {
         const PluginType type = static_cast<PluginType>(kind);
         SCOPED_TRACE(U8(PluginSectionNames[kind]));
@@ -189,14 +192,15 @@ TEST_P(RealConfig, EveryFileLoadsAndEveryKindIsRead) {
         EXPECT_EQ(enabled, expected_->enabled[kind]);
         if (expected_->firstName[kind] && !entries.empty()) EXPECT_EQ(entries[0].name, expected_->firstName[kind]);
 
-        ConfigFiles files;
-        files.mainPath = context_.wincmdIni;
         IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[kind]);
         ASSERT_NE(sectionFile, nullptr);
         const std::wstring relative = expected_->sectionFile[kind];
         // Windows looks names up without regard to case; the path is the one the redirect spells.
         EXPECT_TRUE(EqualsIgnoreCase(sectionFile->path, relative.empty() ? tc_.Ini() : tc_.Path(relative)))
             << U8(sectionFile->path);
+        IniFile*& first = opened[ToLowerCase(relative)];
+        if (!first) first = sectionFile;
+        EXPECT_EQ(sectionFile, first);
     }
 }
 
