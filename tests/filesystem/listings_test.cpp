@@ -81,7 +81,6 @@ TEST_F(Listings_, FindsEntriesAndRebuildsWhenAsked) {
 
     // A plugin registered behind the cache's back: one pass from the cache misses it, the forced
     // second pass finds it; after invalidation even one pass rebuilds.
-    tc.WriteIni(std::string(kIni) + "[ListerPlugins]\r\n");
     std::string ini = kIni;
     ini.insert(ini.find("[PackerPlugins]"), "3=%COMMANDER_PATH%\\p\\New.wlx\r\n");
     tc.WriteIni(ini);
