@@ -2,6 +2,7 @@
 // page and call the UTF-16 export.
 
 #include "filesystem/directory_listing.h"
+#include "filesystem/export_guard.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
 
@@ -48,16 +49,13 @@ void NarrowFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* narrow) {
 }  // namespace
 
 extern "C" HANDLE WINAPI FsFindFirst(char* path, WIN32_FIND_DATAA* findData) {
-    try {
+    return GuardExport(INVALID_HANDLE_VALUE, [&] {
         std::wstring widePath = WidenHostText(path);
         WIN32_FIND_DATAW wide = {};
         HANDLE handle = FsFindFirstW(&widePath[0], &wide);
         if (handle != INVALID_HANDLE_VALUE) NarrowFindData(wide, findData);
         return handle;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    });
 }
 
 extern "C" BOOL WINAPI FsFindNext(HANDLE handle, WIN32_FIND_DATAA* findData) {
@@ -68,11 +66,9 @@ extern "C" BOOL WINAPI FsFindNext(HANDLE handle, WIN32_FIND_DATAA* findData) {
 }
 
 extern "C" int WINAPI FsGetFile(char* remoteName, char* localName, int copyFlags, RemoteInfoStruct* remoteInfo) {
-    try {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
         std::wstring remote = WidenHostText(remoteName);
         std::wstring local = WidenHostText(localName);
         return FsGetFileW(&remote[0], &local[0], copyFlags, remoteInfo);
-    } catch (...) {
-        return FS_FILE_WRITEERROR;
-    }
+    });
 }

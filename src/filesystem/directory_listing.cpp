@@ -1,6 +1,7 @@
 #include "filesystem/directory_listing.h"
 
 #include "config/tc_context.h"
+#include "filesystem/export_guard.h"
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
 #include "filesystem/virtual_path.h"
@@ -116,12 +117,7 @@ BOOL NextListingItem(DirectoryListing* listing, WIN32_FIND_DATAW* item) {
 }
 
 extern "C" HANDLE WINAPI FsFindFirstW(WCHAR* path, WIN32_FIND_DATAW* findData) {
-    try {
-        return FindFirst(path, findData);
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
-    }
+    return GuardExport(INVALID_HANDLE_VALUE, [&] { return FindFirst(path, findData); });
 }
 
 extern "C" BOOL WINAPI FsFindNextW(HANDLE handle, WIN32_FIND_DATAW* findData) {

@@ -2,6 +2,7 @@
 
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
+#include "filesystem/export_guard.h"
 #include "filesystem/virtual_path.h"
 #include "settings/language.h"
 
@@ -102,10 +103,6 @@ bool IsInTempFolder(const std::wstring& localPath) {
 }
 
 extern "C" int WINAPI FsGetFileW(WCHAR* remoteName, WCHAR* localName, int copyFlags, RemoteInfoStruct* remoteInfo) {
-    try {
-        if (!localName) return FS_FILE_WRITEERROR;
-        return GetFile(remoteName, localName, copyFlags);
-    } catch (...) {
-        return FS_FILE_WRITEERROR;
-    }
+    if (!localName) return FS_FILE_WRITEERROR;
+    return GuardExport(FS_FILE_WRITEERROR, [&] { return GetFile(remoteName, localName, copyFlags); });
 }
