@@ -1,6 +1,6 @@
 #pragma once
 // Structures, callback types and constants of Total Commander's file-system plugin interface that the
-// start-up exports and the host link use. WIN32_FIND_DATAW/A come from the Windows headers.
+// exports use. WIN32_FIND_DATAW/A come from the Windows headers.
 
 #include <windows.h>
 
@@ -28,3 +28,23 @@ constexpr int RT_Other = 0;
 constexpr int RT_MsgOK = 8;
 constexpr int RT_MsgYesNo = 9;
 constexpr int MSGTYPE_DETAILS = 3;
+
+// Results of FsGetFile / FsPutFile / FsRenMovFile.
+constexpr int FS_FILE_OK = 0;
+constexpr int FS_FILE_EXISTS = 1;
+constexpr int FS_FILE_NOTFOUND = 2;
+constexpr int FS_FILE_READERROR = 3;
+constexpr int FS_FILE_WRITEERROR = 4;
+
+// Copy flags.
+constexpr int FS_COPYFLAGS_OVERWRITE = 1;
+constexpr int FS_COPYFLAGS_RESUME = 2;
+constexpr int FS_COPYFLAGS_MOVE = 4;
+
+// What the host knows about a remote file; passed through, not used.
+struct RemoteInfoStruct {
+    DWORD SizeLow;
+    DWORD SizeHigh;
+    FILETIME LastWriteTime;
+    int Attr;
+};

@@ -41,7 +41,6 @@ TEST(TestHost, RefreshRereadsTheFolderAndKeepsTheCaret) {
     ASSERT_TRUE(probe.host.ShowFolder(L"\\Lister"));
     EXPECT_EQ(probe.host.PanelItems(), Items({L"a", L"b", L"c", L"d"}));
     EXPECT_EQ(probe.host.Caret(), 0);
-    EXPECT_EQ(GetFocus(), probe.host.fileList());
 
     // Sent: the panel is reread before the plugin's call returns.
     probe.host.SetCaret(3);

@@ -552,9 +552,11 @@ bool TcHost::CreatePanel() {
     if (!window_) return false;
     list_ = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                             0, 0, 380, 560, window_, reinterpret_cast<HMENU>(1), instance, nullptr);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    if (list_) SetFocus(list_);
+    if (options_.showWindow) {
+        ShowWindow(window_, SW_SHOW);
+        SetForegroundWindow(window_);
+        if (list_) SetFocus(list_);
+    }
     return list_ != nullptr;
 }
 

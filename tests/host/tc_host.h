@@ -168,6 +168,8 @@ struct HostOptions {
     InitForm init = InitForm::Unicode;
     int pluginNr = 7;
     bool createWindow = true;     // the panel window; a failure to create it is not fatal
+    bool showWindow = false;      // map it on the screen (needed for focus and keyboard input; without
+                                  // a window manager, closing a shown window costs wine 2 s)
 };
 
 class TcHost {

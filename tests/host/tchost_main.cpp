@@ -34,6 +34,7 @@ const wchar_t kUsage[] =
     L"  get <remote> <local> copies an entry out (FsGetFileW)\n"
     L"  cat <remote>         fetches an entry into the temporary folder and prints it (the\n"
     L"                       information page of a plugin)\n"
+    L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
     L"Messages, questions (answered Yes) and log lines of the plugin are printed to stderr.\n";
 
@@ -193,6 +194,18 @@ int RunExports(TcHost& host) {
     return 0;
 }
 
+// Keeps one top-level window open until the process is ended. Wine's desktop process ends a moment
+// after its last window closes and is started again by the next program that opens one, inheriting
+// that program's output; scripts/test runs this so that the desktop outlives every test.
+int KeepDesktop() {
+    HWND window = CreateWindowExW(0, L"STATIC", L"tchost keep-desktop", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window) return 1;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -220,6 +233,7 @@ int wmain(int argc, wchar_t** argv) {
         Err(kUsage);
         return 2;
     }
+    if (words[0] == L"keep-desktop") return KeepDesktop();
 
     // The plugin works on a copy: it may rewrite wincmd.ini and fsplugin.ini.
     std::wstring copy = MakeTempFolder(L"tchost-tc-");

@@ -1,0 +1,317 @@
+// Browsing the file system end to end, as Total Commander does it: the real DLL loaded by the test
+// host, folders listed through FsFindFirstW/FsFindNextW/FsFindClose, entries fetched with FsGetFileW.
+
+#include "host/tc_host.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+const char kIni[] =
+    "[Configuration]\r\n"
+    "x=1\r\n"
+    "[ListerPlugins]\r\n"
+    "0=%COMMANDER_PATH%\\p\\Foo.wlx\r\n"
+    "0_detect=\"EXT=\"TXT\" | EXT=\"md\"\"\r\n"
+    "1=%COMMANDER_PATH%\\p\\Bar.wlx\r\n"
+    "[PackerPlugins]\r\n"
+    "zip=64,%COMMANDER_PATH%\\p\\Zipper.wcx\r\n"
+    "7Z=%COMMANDER_PATH%\\p\\Zipper.wcx\r\n"
+    "[ContentPlugins]\r\n"
+    "0=%COMMANDER_PATH%\\p\\Info.wdx\r\n"
+    "[FileSystemPlugins]\r\n"
+    "Net=%COMMANDER_PATH%\\p\\net.wfx\r\n"
+    "[InactivePlugins]\r\n"
+    "ListerPlugins;%COMMANDER_PATH%\\p\\Zed.wlx;0;=\"EXT=\"ZIP\"\"\r\n"
+    "ListerPlugins;%COMMANDER_PATH%\\q\\Zed.wlx;3;=\r\n"
+    "PackerPlugins;%COMMANDER_PATH%\\p\\Old.wcx;rar;=\r\n";
+
+// A Total Commander folder with the configuration above, plugin files for all but Bar, and a host.
+struct Browser {
+    TcFolder tc;
+    tchost::TcHost host;
+
+    explicit Browser(const std::string& settings = "", bool german = false, const std::string& ini = kIni) {
+        tc.WriteIni(ini);
+        for (const wchar_t* file : {L"p\\Foo.wlx", L"p\\Zipper.wcx", L"p\\Info.wdx", L"p\\net.wfx", L"p\\Zed.wlx"})
+            WriteFakePe(tc.Path(file), 0x8664);
+        WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n" + settings);
+        tchost::HostOptions options;
+        options.commanderPath = tc.dir.path();
+        if (german) {
+            options.copyDll = true;
+            WriteBytes(tc.Path(L"plugins\\wfx\\Tovrel\\Languages\\Deutsch.lng"), "[info]\ncode=de\nlanguage=Deutsch\n");
+            WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nLanguage=de\r\n" + settings);
+        }
+        std::wstring error;
+        EXPECT_TRUE(host.Start(options, error)) << U8(error);
+    }
+
+    Names List(const std::wstring& path) {
+        tchost::Listing listing = host.List(path);
+        EXPECT_FALSE(listing.exportMissing);
+        return listing.Names();
+    }
+};
+
+std::string Utf8Page(const std::wstring& text) { return "\xEF\xBB\xBF" + U8(text); }
+
+// A folder outside the user's temporary folder (there, fetching an entry copies the plugin file).
+struct OutsideTemp {
+    std::wstring path;
+    OutsideTemp() {
+        wchar_t profile[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+        path = std::wstring(profile) + L"\\tovrel-out-" + std::to_wstring(GetCurrentProcessId());
+        MakeDirs(path);
+    }
+    ~OutsideTemp() { RemoveTree(path); }
+};
+
+}  // namespace
+
+TEST(Browse, RootInEachView) {
+    {
+        Browser browser;
+        EXPECT_EQ(browser.List(L"\\"), (Names{L"By extension", L"Lister", L"Packer", L"Content", L"File system",
+                                              L"Order", L"Settings"}));
+        tchost::Listing listing = browser.host.List(L"\\");
+        EXPECT_EQ(listing.items[1].dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+        EXPECT_EQ(listing.items[5].dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    }
+    {
+        Browser browser("ShowExtensionFolder=0\r\nShowOrderEntry=0\r\n");
+        EXPECT_EQ(browser.List(L"\\"), (Names{L"Lister", L"Packer", L"Content", L"File system", L"Settings"}));
+        EXPECT_EQ(browser.List(L"\\By extension\\zip"), (Names{L"WLX Zed (off)", L"WCX Zipper"}));
+    }
+    {
+        Browser browser("View=1\r\nShowExtensionFolder=0\r\nShowOrderEntry=0\r\nShowSettingsEntry=0\r\n");
+        EXPECT_EQ(browser.List(L"\\"), (Names{L"WLX Foo", L"WLX Bar", L"WLX Zed (off)", L"WLX Zed (off) (2)",
+                                              L"WCX Zipper", L"WCX Old (off)", L"WDX Info", L"WFX Net"}));
+        // A type folder is still reachable by its path.
+        EXPECT_EQ(browser.List(L"\\Lister"), (Names{L"WLX Foo", L"WLX Bar", L"WLX Zed (off)", L"WLX Zed (off) (2)"}));
+    }
+    {
+        Browser browser("View=1\r\nListShowType=0\r\nListShowNumber=1\r\n");
+        EXPECT_EQ(browser.List(L"\\"), (Names{L"By extension", L"00 Foo", L"01 Bar", L"Zed (off)", L"Zed (off) (2)",
+                                              L"Zipper", L"Old (off)", L"00 Info", L"00 Net", L"Order", L"Settings"}));
+    }
+}
+
+TEST(Browse, TypeAndExtensionFolders) {
+    Browser browser;
+    EXPECT_EQ(browser.List(L"\\Lister"), (Names{L"00 Foo", L"01 Bar", L"Zed (off)", L"Zed (off) (2)"}));
+    EXPECT_EQ(browser.List(L"\\Packer"), (Names{L"Zipper", L"Old (off)"}));
+    EXPECT_EQ(browser.List(L"\\Inhalt"), (Names{L"00 Info"}));
+    EXPECT_EQ(browser.List(L"\\File system"), (Names{L"00 Net"}));
+    EXPECT_EQ(browser.List(L"\\By extension"), (Names{L"7z", L"md", L"txt", L"zip"}));
+    EXPECT_EQ(browser.List(L"\\Nach Endung\\.TXT"), (Names{L"WLX Foo"}));
+
+    tchost::Listing lister = browser.host.List(L"\\Lister");
+    ASSERT_EQ(lister.items.size(), 4u);
+    for (const WIN32_FIND_DATAW& item : lister.items) {
+        EXPECT_EQ(item.nFileSizeLow, 0u);
+        EXPECT_EQ(item.nFileSizeHigh, 0u);
+        EXPECT_EQ(item.ftLastWriteTime.dwLowDateTime, 0xFFFFFFFEu);
+        EXPECT_EQ(item.ftLastWriteTime.dwHighDateTime, 0xFFFFFFFFu);
+        EXPECT_EQ(item.ftCreationTime.dwLowDateTime, 0xFFFFFFFEu);
+        EXPECT_EQ(item.ftLastAccessTime.dwHighDateTime, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(lister.items[0].dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(lister.items[2].dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY));
+
+    // An empty folder and paths that name entries or go too deep.
+    tchost::Listing content = browser.host.List(L"\\By extension\\nothing");
+    EXPECT_TRUE(content.items.empty());
+    EXPECT_EQ(content.lastError, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    for (const wchar_t* path : {L"\\Lister\\00 Foo", L"\\Lister\\a\\b", L"\\x\\y", L"\\Settings"}) {
+        tchost::Listing refused = browser.host.List(path);
+        EXPECT_FALSE(refused.found) << U8(path);
+        EXPECT_EQ(refused.lastError, static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << U8(path);
+    }
+}
+
+TEST(Browse, GermanNames) {
+    Browser browser("", true);
+    EXPECT_EQ(browser.List(L"\\"), (Names{L"Nach Endung", L"Lister", L"Packer", L"Inhalt", L"Dateisystem",
+                                          L"Reihenfolge", L"Einstellungen"}));
+    EXPECT_EQ(browser.List(L"\\Content"), (Names{L"00 Info"}));  // English names keep working
+    EXPECT_EQ(browser.List(L"\\Lister"), (Names{L"00 Foo", L"01 Bar", L"Zed (aus)", L"Zed (aus) (2)"}));
+}
+
+TEST(Browse, EveryListingRereadsTheConfiguration) {
+    Browser browser;
+    EXPECT_EQ(browser.List(L"\\File system"), (Names{L"00 Net"}));
+    std::string ini = kIni;
+    ini.insert(ini.find("[InactivePlugins]"), "Reg=%COMMANDER_PATH%\\p\\reg.wfx\r\n");
+    browser.tc.WriteIni(ini);
+    EXPECT_EQ(browser.List(L"\\File system"), (Names{L"00 Net", L"01 Reg"}));
+}
+
+TEST(Browse, MissingWincmdIni) {
+    Browser browser;
+    DeleteFileW(browser.tc.Ini().c_str());
+    browser.host.ClearRecords();
+    EXPECT_EQ(browser.List(L"\\").size(), 7u);  // the grouped root needs no configuration
+    EXPECT_TRUE(browser.host.requests.empty());
+    tchost::Listing lister = browser.host.List(L"\\Lister");
+    EXPECT_FALSE(lister.found);
+    EXPECT_EQ(lister.lastError, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    ASSERT_EQ(browser.host.requests.size(), 1u);
+    EXPECT_EQ(browser.host.requests[0].type, tchost::RT_MsgOK);
+    EXPECT_EQ(browser.host.requests[0].title, L"Tovrel");
+    EXPECT_EQ(browser.host.requests[0].text, L"Total Commander's wincmd.ini was not found.");
+}
+
+TEST(Browse, InformationPagesOfEachKind) {
+    Browser browser;
+    const std::wstring tc = browser.tc.dir.path();
+    TempDir temp;  // in the user's temporary folder, so fetching gives the page
+    const std::wstring hint = L"\r\nEnter: properties   Ctrl+Del: enable/disable   Del: uninstall\r\n";
+    struct Case {
+        const wchar_t* remote;
+        std::wstring page;
+    };
+    const Case cases[] = {
+        {L"\\Lister\\00 Foo",
+         L"Foo\r\n===\r\n\r\nType: Lister plugin (WLX)\r\nStatus: enabled\r\nPosition: 0\r\nFile: " + tc +
+             L"\\p\\Foo.wlx\r\nArchitecture: 64\r\nRegistered for: EXT=\"TXT\" | EXT=\"md\"\r\n" + hint},
+        {L"\\Lister\\01 Bar",
+         L"Bar\r\n===\r\n\r\nType: Lister plugin (WLX)\r\nStatus: enabled\r\nPosition: 1\r\nFile: " + tc +
+             L"\\p\\Bar.wlx  (missing)\r\nArchitecture: ?\r\n" + hint},
+        {L"\\Lister\\Zed (off)",
+         L"Zed\r\n===\r\n\r\nType: Lister plugin (WLX)\r\nStatus: disabled\r\nFile: " + tc +
+             L"\\p\\Zed.wlx\r\nArchitecture: 64\r\nRegistered for: EXT=\"ZIP\"\r\n" + hint},
+        {L"\\Packer\\Zipper",
+         L"Zipper\r\n======\r\n\r\nType: Packer plugin (WCX)\r\nStatus: enabled\r\nFile: " + tc +
+             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + hint},
+        {L"\\Packer\\Old (off)",
+         L"Old\r\n===\r\n\r\nType: Packer plugin (WCX)\r\nStatus: disabled\r\nFile: " + tc +
+             L"\\p\\Old.wcx  (missing)\r\nArchitecture: ?\r\nRegistered for: rar\r\n" + hint},
+        {L"\\Content\\00 Info",
+         L"Info\r\n====\r\n\r\nType: Content plugin (WDX)\r\nStatus: enabled\r\nPosition: 0\r\nFile: " + tc +
+             L"\\p\\Info.wdx\r\nArchitecture: 64\r\n" + hint},
+        {L"\\By extension\\7z\\WCX Zipper",
+         L"Zipper\r\n======\r\n\r\nType: Packer plugin (WCX)\r\nStatus: enabled\r\nFile: " + tc +
+             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + hint},
+        {L"\\File system\\00 Net",
+         L"Net\r\n===\r\n\r\nType: File system plugin (WFX)\r\nStatus: enabled\r\nPosition: 0\r\nFile: " + tc +
+             L"\\p\\net.wfx\r\nArchitecture: 64\r\n" + hint},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::wstring target = temp.Path(L"page" + std::to_wstring(n++) + L".txt");
+        EXPECT_EQ(browser.host.GetFile(c.remote, target, 0), tchost::FS_FILE_OK) << U8(c.remote);
+        EXPECT_EQ(ReadBytes(target), Utf8Page(c.page)) << U8(c.remote);
+    }
+}
+
+TEST(Browse, FetchingEntriesOutsideTheTemporaryFolderAndRefusals) {
+    Browser browser;
+    TempDir temp;
+    // Outside the temporary folder an entry is a copy of the plugin file.
+    OutsideTemp out;
+    std::wstring outside = out.path + L"\\Foo.wlx";
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\00 Foo", outside, 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(outside), ReadBytes(browser.tc.Path(L"p\\Foo.wlx")));
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\00 Foo", outside, 0), tchost::FS_FILE_EXISTS);
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\00 Foo", outside, tchost::FS_COPYFLAGS_OVERWRITE), tchost::FS_FILE_OK);
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\01 Bar", out.path + L"\\Bar.wlx", 0),
+              tchost::FS_FILE_READERROR);
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\99 Nobody", temp.Path(L"x.txt"), 0), tchost::FS_FILE_NOTFOUND);
+    EXPECT_EQ(browser.host.GetFile(L"\\Lister\\00 Foo", temp.Path(L"missing\\x.txt"), 0), tchost::FS_FILE_WRITEERROR);
+
+    // The Settings and Order entries give their one-line hint wherever they go.
+    EXPECT_EQ(browser.host.GetFile(L"\\Settings", outside, 0), tchost::FS_FILE_EXISTS);
+    EXPECT_EQ(browser.host.GetFile(L"\\Settings", outside, tchost::FS_COPYFLAGS_OVERWRITE), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(outside), "\xEF\xBB\xBFPress Enter to open the plugin's settings.\r\n");
+    EXPECT_EQ(browser.host.GetFile(L"\\Reihenfolge", temp.Path(L"order.txt"), 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(temp.Path(L"order.txt")), "\xEF\xBB\xBFPress Enter to open the window for changing the order.\r\n");
+}
+
+TEST(Browse, AnsiTwins) {
+    std::string ini = kIni;
+    ini.insert(ini.find("[PackerPlugins]"), "2=%COMMANDER_PATH%\\p\\\xC3\x84rger.wlx\r\n3=%COMMANDER_PATH%\\p\\\xE4\xB8\xAD.wlx\r\n");
+    // The test writes the ini in UTF-8 with a byte-order mark so that both names survive.
+    Browser browser("", false, "\xEF\xBB\xBF" + ini);
+    tchost::ListingA root = browser.host.ListAnsi(nullptr);
+    ASSERT_FALSE(root.exportMissing);
+    ASSERT_EQ(root.items.size(), 7u);
+    EXPECT_STREQ(root.items[1].cFileName, "Lister");
+
+    tchost::ListingA lister = browser.host.ListAnsi("\\Lister");
+    ASSERT_EQ(lister.items.size(), 6u);
+    EXPECT_STREQ(lister.items[2].cFileName, "02 \xC4rger");  // in the active code page
+    EXPECT_STREQ(lister.items[3].cFileName, "03 ?");         // not representable: the default character
+    EXPECT_EQ(lister.items[4].dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(lister.items[4].ftLastWriteTime.dwLowDateTime, 0xFFFFFFFEu);
+
+    TempDir temp;
+    std::string target = U8(temp.Path(L"page.txt"));
+    EXPECT_EQ(browser.host.GetFileAnsi("\\Lister\\02 \xC4rger", target.c_str(), 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(temp.Path(L"page.txt")).substr(0, 11), "\xEF\xBB\xBF\xC3\x84rger\r\n");
+    // A name that came back with the default character no longer finds its entry.
+    EXPECT_EQ(browser.host.GetFileAnsi("\\Lister\\03 ?", target.c_str(), 1), tchost::FS_FILE_NOTFOUND);
+}
+
+TEST(Browse, FindNextAfterTheLastItemLeavesTheRecord) {
+    Browser browser;
+    auto exports = browser.host.exports();
+    WIN32_FIND_DATAW wide = {};
+    HANDLE handle = exports.FsFindFirstW(const_cast<WCHAR*>(L"\\File system"), &wide);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(wide.cFileName, L"00 Net");
+    for (int i = 0; i < 2; ++i) {
+        SetLastError(0);
+        EXPECT_FALSE(exports.FsFindNextW(handle, &wide));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    }
+    EXPECT_EQ(exports.FsFindClose(handle), 0);
+
+    WIN32_FIND_DATAA narrow = {};
+    handle = exports.FsFindFirst(const_cast<char*>("\\File system"), &narrow);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    WIN32_FIND_DATAA after = narrow;
+    EXPECT_FALSE(exports.FsFindNext(handle, &after));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_EQ(memcmp(&after, &narrow, sizeof(narrow)), 0);
+    EXPECT_EQ(exports.FsFindClose(handle), 0);
+}
+
+TEST(Browse, RealConfigurations) {
+    for (const std::wstring& folder : RealConfigFolders()) {
+        SCOPED_TRACE(U8(folder));
+        TcFolder tc;
+        CopyTree(folder, tc.dir.path());
+        tchost::TcHost host;
+        tchost::HostOptions options;
+        options.commanderPath = tc.dir.path();
+        std::wstring error;
+        ASSERT_TRUE(host.Start(options, error)) << U8(error);
+        TempDir temp;
+        int pages = 0, extensionFolders = 0;
+        tchost::Listing root = host.List(L"\\");
+        ASSERT_TRUE(root.found);
+        for (const std::wstring& top : root.Names()) {
+            std::wstring path = L"\\" + top;
+            tchost::Listing listing = host.List(path);
+            if (top == L"Order" || top == L"Settings") continue;
+            EXPECT_TRUE(listing.found || listing.lastError == ERROR_NO_MORE_FILES) << U8(path);
+            for (const std::wstring& name : listing.Names()) {
+                if (top == L"By extension") {
+                    if (++extensionFolders > 5) continue;  // each one rereads every plugin
+                    tchost::Listing extension = host.List(path + L"\\" + name);
+                    EXPECT_TRUE(extension.found) << U8(path + L"\\" + name);
+                    continue;
+                }
+                std::wstring target = temp.Path(L"p" + std::to_wstring(pages++) + L".txt");
+                EXPECT_EQ(host.GetFile(path + L"\\" + name, target, 0), tchost::FS_FILE_OK) << U8(path + L"\\" + name);
+                EXPECT_EQ(ReadBytes(target).substr(0, 3), "\xEF\xBB\xBF");
+            }
+        }
+        EXPECT_TRUE(host.requests.empty());
+    }
+}

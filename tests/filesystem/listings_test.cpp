@@ -1,0 +1,136 @@
+#include "filesystem/listings.h"
+#include "settings/manager_settings.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::wstring> Names(const std::vector<ListingEntry>& entries) {
+    std::vector<std::wstring> names;
+    for (const ListingEntry& entry : entries) names.push_back(entry.displayName);
+    return names;
+}
+
+const char kIni[] =
+    "[ListerPlugins]\r\n"
+    "0=%COMMANDER_PATH%\\p\\Foo.wlx\r\n"
+    "0_detect=\"EXT=\"TXT\" | EXT=\"Md\"\"\r\n"
+    "1=%COMMANDER_PATH%\\p\\Bar.wlx\r\n"
+    "2=%COMMANDER_PATH%\\q\\foo.wlx\r\n"
+    "[PackerPlugins]\r\n"
+    "zip=%COMMANDER_PATH%\\p\\Zipper.wcx\r\n"
+    "7z=0,%COMMANDER_PATH%\\p\\Zipper.wcx\r\n"
+    "tar=%COMMANDER_PATH%\\p\\Foo.wcx\r\n"
+    "[ContentPlugins]\r\n"
+    "[FileSystemPlugins]\r\n"
+    "Net=%COMMANDER_PATH%\\p\\net.wfx\r\n"
+    "Reg=%COMMANDER_PATH%\\p\\reg.wfx\r\n"
+    "[InactivePlugins]\r\n"
+    "ListerPlugins;%COMMANDER_PATH%\\p\\Zed.wlx;0;=\"EXT=\"LOG\"\"\r\n"
+    "ListerPlugins;%COMMANDER_PATH%\\p\\alpha.wlx;5;=\r\n"
+    "PackerPlugins;%COMMANDER_PATH%\\p\\Off.wcx;rar;=\r\n"
+    "FileSystemPlugins;%COMMANDER_PATH%\\p\\old.wfx;Old;=\r\n";
+
+class Listings_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tc.WriteIni(kIni);
+        CurrentSettings = ManagerSettings();
+        InvalidateListings();
+    }
+    TcFolder tc;
+};
+
+}  // namespace
+
+TEST_F(Listings_, GroupedViewNumbersEnabledAndSortsDisabledByName) {
+    EXPECT_EQ(Names(GetTypeListing(Lister, true).entries),
+              (std::vector<std::wstring>{L"00 Foo", L"01 Bar", L"02 foo", L"alpha (off)", L"Zed (off)"}));
+    // Packers are never numbered or sorted; file-system plugins are numbered, not sorted.
+    EXPECT_EQ(Names(GetTypeListing(Packer, true).entries),
+              (std::vector<std::wstring>{L"Zipper", L"Foo", L"Off (off)"}));
+    EXPECT_EQ(Names(GetTypeListing(FileSystem, true).entries),
+              (std::vector<std::wstring>{L"00 Net", L"01 Reg", L"Old (off)"}));
+    EXPECT_TRUE(GetTypeListing(Content, true).entries.empty());
+}
+
+TEST_F(Listings_, ListViewTypeMarkersNumbersAndSharedNames) {
+    CurrentSettings.view = ViewList;
+    EXPECT_EQ(Names(GetTypeListing(Lister, true).entries),
+              (std::vector<std::wstring>{L"WLX Foo", L"WLX Bar", L"WLX foo (2)", L"WLX alpha (off)",
+                                         L"WLX Zed (off)"}));
+    CurrentSettings.listShowNumber = true;
+    EXPECT_EQ(GetTypeListing(Lister, true).entries[0].displayName, L"WLX 00 Foo");
+    EXPECT_EQ(GetTypeListing(Packer, true).entries[0].displayName, L"WCX Zipper");
+
+    CurrentSettings.listShowType = false;
+    CurrentSettings.listShowNumber = false;
+    InvalidateListings();
+    EXPECT_EQ(Names(GetTypeListing(Lister, true).entries),
+              (std::vector<std::wstring>{L"Foo - WLX", L"Bar", L"foo - WLX (2)", L"alpha (off)", L"Zed (off)"}));
+    EXPECT_EQ(Names(GetTypeListing(Packer, false).entries),
+              (std::vector<std::wstring>{L"Zipper", L"Foo - WCX", L"Off (off)"}));
+}
+
+TEST_F(Listings_, FindsEntriesAndRebuildsWhenAsked) {
+    VirtualPath path = ParseVirtualPath(L"\\Lister\\00 foo");
+    const ListingEntry* found = FindListingEntry(path, 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->displayName, L"00 Foo");
+
+    // A plugin registered behind the cache's back: one pass from the cache misses it, the forced
+    // second pass finds it; after invalidation even one pass rebuilds.
+    std::string ini = kIni;
+    ini.insert(ini.find("[PackerPlugins]"), "3=%COMMANDER_PATH%\\p\\New.wlx\r\n");
+    tc.WriteIni(ini);
+    VirtualPath added = ParseVirtualPath(L"\\Lister\\03 New");
+    EXPECT_EQ(FindListingEntry(added, 0), nullptr);
+    EXPECT_NE(FindListingEntry(added, 1), nullptr);
+    ini.insert(ini.find("[PackerPlugins]"), "4=%COMMANDER_PATH%\\p\\Newer.wlx\r\n");
+    tc.WriteIni(ini);
+    InvalidateListings();
+    EXPECT_NE(FindListingEntry(ParseVirtualPath(L"\\Lister\\04 Newer"), 0), nullptr);
+
+    // Root names are found only in the list view.
+    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\WLX Bar"), 1), nullptr);
+    CurrentSettings.view = ViewList;
+    InvalidateListings();
+    ASSERT_NE(FindListingEntry(ParseVirtualPath(L"\\wcx zipper"), 0), nullptr);
+    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\WCX Zipper"), 0)->plugin.type, Packer);
+    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\Lister"), 1), nullptr);
+}
+
+TEST_F(Listings_, ExtensionFolders) {
+    std::set<std::wstring> all = CollectAllExtensions();
+    EXPECT_EQ(std::vector<std::wstring>(all.begin(), all.end()),
+              (std::vector<std::wstring>{L"7z", L"log", L"md", L"tar", L"txt", L"zip"}));
+
+    BuildExtensionListing(L"log", true);
+    EXPECT_EQ(Names(Listings.byExtension.entries), (std::vector<std::wstring>{L"WLX Zed (off)"}));
+    BuildExtensionListing(L"rar", true);  // a packer's disabled extensions are in no folder
+    EXPECT_TRUE(Listings.byExtension.entries.empty());
+
+    const ListingEntry* found = FindListingEntry(ParseVirtualPath(L"\\By extension\\.ZIP\\wcx zipper"), 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Listings.byExtension.extension, L"zip");
+    EXPECT_EQ(found->plugin.name, L"Zipper");
+    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\By extension\\\\WCX Zipper"), 1), nullptr);
+}
+
+TEST(ListingTexts, PlaceholdersAndStatus) {
+    EXPECT_EQ(FormatPlaceholders(L"{0} and {0}", L"x", L"y"), L"x and x");
+    EXPECT_EQ(FormatPlaceholders(L"{0}", L"{1}", L"z"), L"z");
+    EXPECT_EQ(FormatPlaceholders(L"{0}", L"{0}", L"z"), L"{0}");
+    EXPECT_EQ(FormatPlaceholders(L"{1}{0}", L"a", L"b"), L"ba");
+
+    PluginEntry plugin;
+    EXPECT_EQ(PluginStatusText(plugin), L"enabled");
+    plugin.enabled = false;
+    EXPECT_EQ(PluginStatusText(plugin), L"disabled");
+    plugin.incompatible = true;
+    plugin.architecture = L"32";
+    EXPECT_EQ(PluginStatusText(plugin), L"incompatible (32 bit only)");
+    EXPECT_EQ(PluginTypeWord(2), L"content");
+    EXPECT_EQ(PluginTypeWord(9), L"file system");
+}
