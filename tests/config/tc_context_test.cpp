@@ -1,47 +1,14 @@
 #include "config/tc_context.h"
+#include "support/scoped_registry.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Redirects HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this process to fresh keys, so registry
-// cases neither see nor disturb the prefix that parallel tests share.
-class ScopedRegistry {
-public:
-    ScopedRegistry() {
-        base_ = L"Software\\TovrelTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
-        RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + L"\\cu").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &cu_, nullptr);
-        RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + L"\\lm").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &lm_, nullptr);
-        EXPECT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, cu_), ERROR_SUCCESS);
-        EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, lm_), ERROR_SUCCESS);
-    }
-    ~ScopedRegistry() {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        RegCloseKey(cu_);
-        RegCloseKey(lm_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
-    }
-    void SetIniFileName(HKEY root, const std::wstring& value) {
-        HKEY key = root == HKEY_CURRENT_USER ? cu_ : lm_;
-        RegSetKeyValueW(key, L"Software\\Ghisler\\Total Commander", L"IniFileName", REG_SZ, value.c_str(),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-
-private:
-    std::wstring base_;
-    HKEY cu_ = nullptr;
-    HKEY lm_ = nullptr;
-};
-
-}  // namespace
 
 TEST(TcContext, EnvironmentWinsOverTheRegistry) {
     TempDir dir;
     WriteBytes(dir.Path(L"my.ini"), "");
     ScopedRegistry registry;
-    registry.SetIniFileName(HKEY_CURRENT_USER, L"C:\\elsewhere\\wincmd.ini");
+    registry.SetIniFileName(true, L"C:\\elsewhere\\wincmd.ini");
     ScopedEnv path(L"COMMANDER_PATH", dir.path().c_str());
     ScopedEnv ini(L"COMMANDER_INI", dir.Path(L"my.ini").c_str());
     TcContext context;
@@ -61,23 +28,23 @@ TEST(TcContext, RegistryValueForms) {
     std::wstring error;
     {
         ScopedRegistry registry;  // empty HKCU value: the local machine value is used, relative to TC
-        registry.SetIniFileName(HKEY_CURRENT_USER, L"");
-        registry.SetIniFileName(HKEY_LOCAL_MACHINE, L"rel.ini");
+        registry.SetIniFileName(true, L"");
+        registry.SetIniFileName(false, L"rel.ini");
         TcContext context;
         EXPECT_TRUE(context.Locate(error));
         EXPECT_EQ(context.wincmdIni, dir.Path(L"rel.ini"));
     }
     {
         ScopedRegistry registry;
-        registry.SetIniFileName(HKEY_CURRENT_USER, L"%commander_path%\\%TOVREL_TEST_SUB%\\wincmd.ini");
-        registry.SetIniFileName(HKEY_LOCAL_MACHINE, L"rel.ini");
+        registry.SetIniFileName(true, L"%commander_path%\\%TOVREL_TEST_SUB%\\wincmd.ini");
+        registry.SetIniFileName(false, L"rel.ini");
         TcContext context;
         EXPECT_TRUE(context.Locate(error));
         EXPECT_EQ(context.wincmdIni, dir.Path(L"sub\\wincmd.ini"));
     }
     {
         ScopedRegistry registry;  // a named file that is missing: no fallback to the default
-        registry.SetIniFileName(HKEY_CURRENT_USER, dir.Path(L"missing.ini"));
+        registry.SetIniFileName(true, dir.Path(L"missing.ini"));
         WriteBytes(dir.Path(L"wincmd.ini"), "");
         TcContext context;
         EXPECT_FALSE(context.Locate(error));

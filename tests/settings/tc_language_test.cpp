@@ -1,41 +1,9 @@
 #include "settings/language.h"
 #include "settings/tc_language.h"
+#include "support/scoped_registry.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Points HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this process at fresh keys, so the shared
-// wine prefix's registry is neither read nor written.
-class ScopedRegistry {
-public:
-    ScopedRegistry() {
-        base_ = L"Software\\TovrelTest\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
-        RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + L"\\cu").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &cu_, nullptr);
-        RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + L"\\lm").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &lm_, nullptr);
-        EXPECT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, cu_), ERROR_SUCCESS);
-        EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, lm_), ERROR_SUCCESS);
-    }
-    ~ScopedRegistry() {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        RegCloseKey(cu_);
-        RegCloseKey(lm_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
-    }
-    void SetIniFileName(bool currentUser, const std::wstring& value) {
-        RegSetKeyValueW(currentUser ? cu_ : lm_, L"Software\\Ghisler\\Total Commander", L"IniFileName", REG_SZ,
-                        value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-
-private:
-    std::wstring base_;
-    HKEY cu_ = nullptr;
-    HKEY lm_ = nullptr;
-};
-
-}  // namespace
 
 TEST(TcLanguage, CodeForLanguageIniValue) {
     struct Case {

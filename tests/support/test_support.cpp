@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "host/tc_host.h"
+
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
@@ -91,45 +93,9 @@ std::string ReadBytes(const std::wstring& path) {
 
 bool FileExistsW(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void CopyTree(const std::wstring& from, const std::wstring& to) {
-    MakeDirs(to);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CopyTree(from + L"\\" + name, to + L"\\" + name);
-        } else {
-            std::wstring target = to + L"\\" + name;
-            CopyFileW((from + L"\\" + name).c_str(), target.c_str(), FALSE);
-            SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);  // the shared data is read-only
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
+void CopyTree(const std::wstring& from, const std::wstring& to) { tchost::CopyFolderTree(from, to); }
 
-void RemoveTree(const std::wstring& path) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring child = path + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(child.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryW(path.c_str());
-}
+void RemoveTree(const std::wstring& path) { tchost::RemoveFolderTree(path); }
 
 void WriteFakePe(const std::wstring& path, unsigned short machine, size_t size) {
     std::string bytes(size < 0x90 ? 0x90 : size, '\0');
