@@ -28,9 +28,10 @@ int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType lo
     Host.ProgressProcW = progressProc;
     Host.LogProcW = logProc;
     Host.RequestProcW = requestProc;
-    // The clean-up of plugin files replaced while in use runs here, before the thread is recorded.
+    // Not built yet: the clean-up of plugin files that were replaced while in use (it belongs before
+    // the thread is recorded) and the keyboard hook for this thread (installed here when the settings
+    // were loaded before this call).
     Host.hostThreadId = GetCurrentThreadId();
-    // The keyboard hook goes on this thread here when the settings were loaded before this call.
     return 0;
 }
 
