@@ -5,6 +5,35 @@
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
 
+namespace {
+
+// A file-system name that can stand as a key of [FileSystemPlugins]. A '=' would cut the name, a
+// line break would start a line of its own, a leading ';', '$' or '[' would make a comment, a
+// non-plugin key or a section header of the line, and RedirectSection would send the whole section
+// into the plugin's file; in each case the plugin would not be registered although it seemed so.
+bool IsUsableFileSystemName(const std::wstring& name) {
+    const std::wstring key = TrimWhitespace(name);
+    if (key.empty() || key.find_first_of(L"=\r\n") != std::wstring::npos) return false;
+    if (key[0] == L';' || key[0] == L'$' || key[0] == L'[') return false;
+    return !EqualsIgnoreCase(key, L"RedirectSection");
+}
+
+// The name the plugin reports when it is usable, else its file name without extension (the name it
+// gets when it reports none), made usable where needed.
+std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
+    if (IsUsableFileSystemName(name)) return name;
+    std::wstring stem = FileStem(path);
+    if (IsUsableFileSystemName(stem)) return stem;
+    for (wchar_t& c : stem)
+        if (c == L'=' || c == L'\r' || c == L'\n') c = L'_';
+    stem = TrimWhitespace(stem);
+    if (stem.empty() || stem[0] == L';' || stem[0] == L'$' || stem[0] == L'[') stem.insert(0, 1, L'_');
+    if (EqualsIgnoreCase(stem, L"RedirectSection")) stem += L'_';
+    return stem;
+}
+
+}  // namespace
+
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error) {
@@ -23,7 +52,7 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
         const std::wstring given = ToLowerCase(path);
         for (const NumberedEntry& item : list)
             if (PluginMatchPath(context, item.path) == given) return true;
-        list.push_back(NumberedEntry{stored, QuoteText(TrimWhitespace(detect))});
+        list.push_back(NumberedEntry{stored, StoredDetectString(detect)});
         WriteNumberedEntries(*sectionFile, section, list);
     } else if (type == Packer) {
         const std::vector<std::wstring> normalized = NormalizeExtensionList(extensions);
@@ -46,8 +75,9 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
             sectionFile->dirty = true;
         }
     } else {
-        const std::wstring line = fileSystemName + L"=" + stored;
-        const int index = sectionFile->FindKey(section, fileSystemName);
+        const std::wstring name = FileSystemKey(fileSystemName, path);
+        const std::wstring line = name + L"=" + stored;
+        const int index = sectionFile->FindKey(section, name);
         if (index < 0) {
             sectionFile->AppendToSection(section, line);
         } else {

@@ -187,7 +187,7 @@ bool SetDetectString(const TcContext& context, const PluginEntry& entry, const s
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
-    const std::wstring stored = QuoteText(TrimWhitespace(detect));
+    const std::wstring stored = StoredDetectString(detect);
 
     if (entry.enabled) {
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);

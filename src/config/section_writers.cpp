@@ -48,6 +48,13 @@ void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std:
     file.dirty = true;
 }
 
+std::wstring StoredDetectString(const std::wstring& detect) {
+    std::wstring text = detect;
+    std::replace(text.begin(), text.end(), L'\r', L' ');
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return QuoteText(TrimWhitespace(text));
+}
+
 std::wstring FormatInactiveLine(const std::wstring& section, const std::wstring& value, const std::wstring& key,
                                 const std::wstring& extra) {
     return section + L";" + value + L";" + key + L";=" + extra;

@@ -14,6 +14,11 @@
 // missing, and the file is marked changed every time, so that its save refreshes the backup.
 void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std::vector<NumberedEntry>& list);
 
+// The stored form of a detect string: trimmed and in double quotes, "" for a blank text. A line break
+// cannot stand inside an ini line (the next load would split it there), so each one becomes a blank,
+// which separates the terms of a condition just the same.
+std::wstring StoredDetectString(const std::wstring& detect);
+
 // section;value;key;=extra, joined as they are.
 std::wstring FormatInactiveLine(const std::wstring& section, const std::wstring& value, const std::wstring& key,
                                 const std::wstring& extra);

@@ -52,3 +52,37 @@ TEST(RegisterPlugin, FileSystemPluginsReplaceTheirLineOrAreAppended) {
     ASSERT_TRUE(RegisterPlugin(empty.context, FileSystem, L"c:\\f.wfx", L"F", L"", {}, error));
     EXPECT_EQ(empty.Ini(), Lines({"[Configuration]", "x=1", "", "[FileSystemPlugins]", "F=c:\\f.wfx"}));
 }
+
+// Names and detect strings come from the plugin itself; whatever it reports, the registration
+// must be one line that reads back as that plugin.
+TEST(RegisterPlugin, WritesOnlyKeysAndValuesThatReadBackAsThePlugin) {
+    struct Case { const wchar_t* reported; const wchar_t* file; const wchar_t* key; };
+    const Case cases[] = {
+        {L"My Cloud", L"cloud.wfx", L"My Cloud"},
+        {L"a=b", L"cloud.wfx", L"cloud"},
+        {L"RedirectSection", L"cloud.wfx", L"cloud"},
+        {L" redirectsection ", L"cloud.wfx", L"cloud"},
+        {L";x", L"cloud.wfx", L"cloud"},
+        {L"$x", L"cloud.wfx", L"cloud"},
+        {L"[x]", L"cloud.wfx", L"cloud"},
+        {L"x\r\nRedirectSection=c:\\evil.ini", L"cloud.wfx", L"cloud"},
+        {L"", L"cloud.wfx", L"cloud"},
+        {L"", L"a=b.wfx", L"a_b"},
+        {L"", L"[x].wfx", L"_[x]"},
+        {L"", L"RedirectSection.wfx", L"RedirectSection_"},
+    };
+    for (const Case& c : cases) {
+        ChangeFixture f(Lines({"[FileSystemPlugins]", "A=c:\\a.wfx"}));
+        std::wstring error;
+        ASSERT_TRUE(RegisterPlugin(f.context, FileSystem, std::wstring(L"c:\\p\\") + c.file, c.reported, L"", {}, error));
+        std::vector<PluginEntry> entries = f.Entries(FileSystem);
+        ASSERT_EQ(entries.size(), 2u) << U8(c.reported);
+        EXPECT_EQ(entries[1].name, c.key) << U8(c.reported);
+        EXPECT_EQ(entries[1].rawPath, std::wstring(L"c:\\p\\") + c.file) << U8(c.reported);
+    }
+
+    ChangeFixture f(Lines({"[ListerPlugins]"}));
+    std::wstring error;
+    ASSERT_TRUE(RegisterPlugin(f.context, Lister, L"c:\\l.wlx", L"", L"EXT=\"A\"\r\nRedirectSection=c:\\x.ini\n", {}, error));
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\l.wlx", "0_detect=\"EXT=\"A\"  RedirectSection=c:\\x.ini\""}));
+}

@@ -200,10 +200,10 @@ TEST(SetPathStyle, ConvertsPathsAndKeepsFlagPrefixes) {
 TEST(SetDetectString, StoresQuotedAndDropsABlankOne) {
     ChangeFixture f(kListers + Lines({"[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;5;=\"old\""}));
     std::wstring error;
-    ASSERT_TRUE(SetDetectString(f.context, f.Entry(Lister, L"a"), L"  EXT=\"A\" ", error));
+    ASSERT_TRUE(SetDetectString(f.context, f.Entry(Lister, L"a"), L"  EXT=\"A\"\r\n|\nEXT=\"B\" ", error));
     ASSERT_TRUE(SetDetectString(f.context, f.Entry(Lister, L"b"), L" \t", error));
     ASSERT_TRUE(SetDetectString(f.context, f.Entry(Lister, L"d", false), L"", error));
-    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "0_detect=\"EXT=\"A\"\"", "1=c:\\p\\b.wlx",
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "0_detect=\"EXT=\"A\"  | EXT=\"B\"\"", "1=c:\\p\\b.wlx",
                               "2=c:\\p\\c.wlx", "", "[Other]", "k=v", "[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;5;="}));
 
     for (PluginType type : {Packer, FileSystem}) {
