@@ -27,7 +27,7 @@ std::wstring DecodeAnsiLine(const char* bytes, size_t size, IniFile& file) {
     if (IsAsciiBytes(bytes, size)) return std::wstring(bytes, bytes + size);
     std::string raw(bytes, size);
     std::wstring text = WidenText(raw, CP_ACP);
-    if (NarrowText(text, CP_ACP) != raw) file.rawAnsiLines[text].push_back(raw);
+    if (EncodeAnsiText(text) != raw) file.rawAnsiLines[text].push_back(raw);
     return text;
 }
 
@@ -152,7 +152,7 @@ bool IniFile::Save(std::wstring& error) {
         }
         bytes.append(trailingOddByte);
     } else {
-        const std::string lineEnd = NarrowText(newline, CP_ACP);
+        const std::string lineEnd = EncodeAnsiText(newline);
         std::unordered_map<std::wstring, size_t> rawUsed;
         for (const std::wstring& line : lines) {
             if (IsAsciiText(line)) {
@@ -161,7 +161,7 @@ bool IniFile::Save(std::wstring& error) {
                 auto raw = rawAnsiLines.find(line);
                 size_t& used = rawUsed[line];
                 if (raw != rawAnsiLines.end() && used < raw->second.size()) bytes.append(raw->second[used++]);
-                else bytes.append(NarrowText(line, CP_ACP));
+                else bytes.append(EncodeAnsiText(line));
             }
             bytes.append(lineEnd);
         }
@@ -172,7 +172,8 @@ bool IniFile::Save(std::wstring& error) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        error = path + L": cannot write (" + std::to_wstring(GetLastError()) + L")";
+        const DWORD code = GetLastError();
+        error = path + L": cannot write (" + std::to_wstring(code) + L")";
         return false;
     }
     DWORD written = 0;

@@ -1,5 +1,7 @@
 #include "config/text_codec.h"
 
+#include <windows.h>
+
 bool IsAsciiBytes(const char* bytes, size_t size) {
     for (size_t i = 0; i < size; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
@@ -81,4 +83,19 @@ std::string EncodeUtf8Lossless(const std::wstring& text) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
     return out;
+}
+
+std::string EncodeAnsiText(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int units = static_cast<int>(text.size());
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int length = WideCharToMultiByte(CP_ACP, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
+    if (length <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {  // code pages such as UTF-8 take no flags
+        flags = 0;
+        length = WideCharToMultiByte(CP_ACP, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
+    }
+    if (length <= 0) return std::string();
+    std::string result(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, flags, text.data(), units, &result[0], length, nullptr, nullptr);
+    return result;
 }

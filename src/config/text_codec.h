@@ -8,5 +8,9 @@
 std::wstring DecodeUtf8Lossless(const char* bytes, size_t size);
 std::string EncodeUtf8Lossless(const std::wstring& text);
 
+// Text in the active code page for writing a code-page file: a character the code page lacks becomes
+// the code page's default character (never a look-alike, which could name another file).
+std::string EncodeAnsiText(const std::wstring& text);
+
 // True when every byte is below 0x80 (then every encoding reads it as the same characters).
 bool IsAsciiBytes(const char* bytes, size_t size);

@@ -2,21 +2,11 @@
 // The link to Total Commander: module handle, host callbacks, the host's thread and keyboard hook,
 // and the two ways of talking to the user through the host.
 
+#include "filesystem/fs_interface.h"
+
 #include <windows.h>
 
 #include <string>
-
-// Callbacks of Total Commander's file-system plugin interface (UTF-16 forms).
-using ProgressProcWType = int(WINAPI*)(int pluginNr, WCHAR* sourceName, WCHAR* targetName, int percentDone);
-using LogProcWType = void(WINAPI*)(int pluginNr, int messageType, WCHAR* logString);
-using RequestProcWType = BOOL(WINAPI*)(int pluginNr, int requestType, WCHAR* customTitle, WCHAR* customText,
-                                       WCHAR* returnedText, int maxLength);
-
-// Request types and log message types used by the plugin.
-constexpr int RT_Other = 0;
-constexpr int RT_MsgOK = 8;
-constexpr int RT_MsgYesNo = 9;
-constexpr int MSGTYPE_DETAILS = 3;
 
 struct HostCallbacks {
     HINSTANCE moduleInstance = nullptr;
@@ -31,5 +21,16 @@ struct HostCallbacks {
 extern HostCallbacks Host;
 extern bool RestartNoticeShown;
 
+// Names of the window classes that the dialogs and the order window register (empty until then);
+// the module unregisters them when it is unloaded.
+constexpr size_t kWindowClassNameSize = 64;
+extern wchar_t DialogClassName[kWindowClassNameSize];
+extern wchar_t OrderWindowClassName[kWindowClassNameSize];
+
+// The root name under which Total Commander shows the plugin; also the caption of its messages.
+constexpr const wchar_t* kRootName = L"Tovrel";
+
+// A warning through the host's request callback, or in a message box when there is none.
 void ShowMessage(const std::wstring& text);
+// Tells the user once per process, through the host's log, that plugin changes apply after a restart.
 void NotifyRestartOnce();

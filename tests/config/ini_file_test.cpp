@@ -257,3 +257,16 @@ TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
     EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\nnew\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"c.ini")), "c\r\n");
 }
+
+TEST(IniFile, CodePageSaveWritesTheDefaultCharacterForWhatItLacks) {
+    // A look-alike (A for U+0100) could name another file; the code page's default character cannot.
+    TempDir dir;
+    std::wstring path = dir.Path(L"wincmd.ini");
+    WriteBytes(path, "[FileSystemPlugins]\r\n");
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    file.AppendToSection(L"FileSystemPlugins", L"\u0100\u4E2D=C:\\\u00E4\u0100.wfx");
+    std::wstring error;
+    ASSERT_TRUE(file.Save(error)) << U8(error);
+    EXPECT_EQ(ReadBytes(path), "[FileSystemPlugins]\r\n\?\?=C:\\\xE4?.wfx\r\n");
+}

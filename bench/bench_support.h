@@ -1,0 +1,48 @@
+#pragma once
+// Shared pieces of the benchmark programs: timing a run against its baseline, the closing ratio
+// line, and a Total Commander folder full of real plugin files.
+
+#include "support/test_support.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Best times in milliseconds of a measured run and its baseline.
+struct Timings {
+    double measured = 0;
+    double baseline = 0;
+};
+
+// Runs each once to warm up, then both in turn `repetitions` times, and keeps the best time of each:
+// taking turns and the best run keep the figures steady while other programs share the machine.
+Timings TimeAgainstBaseline(int repetitions, const std::function<void()>& measured,
+                            const std::function<void()>& baseline);
+
+// Prints "<benchmark>: ratio N.NN" (measured / baseline).
+void PrintRatio(const char* benchmark, double measured, double baseline);
+
+struct BenchFolderOptions {
+    int listers = 200;
+    int contents = 200;
+    int packers = 100;
+    int packerExtensions = 300;  // spread over the packers, in turn
+    int fileSystems = 50;
+    // Pads wincmd.ini with a long history section after the plugin sections until the file has at
+    // least this many bytes (0: no padding).
+    size_t paddedSize = 0;
+};
+
+// A Total Commander folder in a temporary folder, with COMMANDER_PATH and COMMANDER_INI pointing at
+// it for the life of the object. Every registered plugin is a copy of one of the tiny plugins (with
+// a version resource) at plugins\<kind>\<name>\<name>.<ext>64, stored as %COMMANDER_PATH%\....
+struct BenchFolder {
+    TcFolder tc;
+    std::vector<std::wstring> pluginFiles;  // every plugin file on disk, as a full path
+};
+
+std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options = BenchFolderOptions());
+
+// Stops the benchmark with a message (a benchmark has no test framework to report to).
+[[noreturn]] void BenchFail(const std::string& what);

@@ -1,0 +1,60 @@
+#include "filesystem/module_entry.h"
+
+#include "filesystem/export_guard.h"
+#include "filesystem/host_buffers.h"
+#include "filesystem/host_link.h"
+#include "config/string_helpers.h"
+#include "settings/manager_settings.h"
+
+#include <cstring>
+#include <string>
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        Host.moduleInstance = instance;
+        DisableThreadLibraryCalls(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // The same whether the process ends or Total Commander frees the plugin. The handle and the
+        // names stay as they are: nothing runs after this.
+        if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);
+        if (DialogClassName[0]) UnregisterClassW(DialogClassName, Host.moduleInstance);
+        if (OrderWindowClassName[0]) UnregisterClassW(OrderWindowClassName, Host.moduleInstance);
+    }
+    return TRUE;
+}
+
+int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType logProc, RequestProcWType requestProc) {
+    Host.PluginNr = pluginNr;
+    Host.ProgressProcW = progressProc;
+    Host.LogProcW = logProc;
+    Host.RequestProcW = requestProc;
+    // The clean-up of plugin files replaced while in use runs here, before the thread is recorded.
+    Host.hostThreadId = GetCurrentThreadId();
+    // The keyboard hook goes on this thread here when the settings were loaded before this call.
+    return 0;
+}
+
+// The narrow start-up keeps nothing: without FsInitW there are no callbacks and no known thread.
+int WINAPI FsInit(int, ProgressProcType, LogProcType, RequestProcType) { return 0; }
+
+// Total Commander names its fsplugin.ini; the settings are loaded in any case, from the file found
+// beside wincmd.ini when the host names none.
+void WINAPI FsSetDefaultParams(FsDefaultParamStruct* params) {
+    GuardExport([&] {
+        if (params && params->DefaultIniName[0] != '\0') {
+            // The name may fill the whole field without a terminator: read no further than the field.
+            const char* name = params->DefaultIniName;
+            HostSettingsIniPath = WidenText(std::string(name, strnlen(name, MAX_PATH)), CP_ACP);
+        }
+        LoadSettings();
+    });
+}
+
+void WINAPI FsGetDefRootName(char* DefRootName, int maxlen) {
+    CopyToHostBuffer(DefRootName, maxlen, "Tovrel");
+}
+
+BOOL WINAPI FsMkDir(char*) { return FALSE; }
+BOOL WINAPI FsMkDirW(WCHAR*) { return FALSE; }
+BOOL WINAPI FsRemoveDir(char*) { return FALSE; }
+BOOL WINAPI FsRemoveDirW(WCHAR*) { return FALSE; }

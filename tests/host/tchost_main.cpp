@@ -1,0 +1,285 @@
+// tchost: plays Total Commander for a file-system plugin from the command line, e.g.
+//   wine tchost.exe --tc <Total Commander folder> tree
+// The given folder is copied into a temporary folder first; the plugin only ever sees the copy.
+
+#include "host/tc_host.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace tchost;
+
+namespace {
+
+const wchar_t kUsage[] =
+    L"usage: tchost [options] <command> [arguments]\n"
+    L"\n"
+    L"Plays Total Commander for a file-system plugin: loads the DLL, starts it (FsInitW,\n"
+    L"FsSetDefaultParams) and calls its exports as Total Commander does.\n"
+    L"\n"
+    L"options:\n"
+    L"  --tc <folder>      a Total Commander folder (wincmd.ini, plugins, fsplugin.ini). It is copied\n"
+    L"                     into a temporary folder first and never written. Without it the plugin\n"
+    L"                     sees an empty Total Commander folder.\n"
+    L"  --dll <path>       the plugin (default: Tovrel.wfx64 beside tchost.exe)\n"
+    L"  --set <key=value>  a setting in [Tovrel] of the copy's fsplugin.ini, e.g. --set View=1\n"
+    L"  --keep             keep the temporary copy afterwards and print where it is\n"
+    L"\n"
+    L"commands:\n"
+    L"  exports              the exports the plugin has and lacks\n"
+    L"  root                 the root name (FsGetDefRootName)\n"
+    L"  ls [path]            one folder as the panel shows it (default \\); folders in [brackets]\n"
+    L"  tree [path]          the folder and everything below it\n"
+    L"  get <remote> <local> copies an entry out (FsGetFileW)\n"
+    L"  cat <remote>         fetches an entry into the temporary folder and prints it (the\n"
+    L"                       information page of a plugin)\n"
+    L"\n"
+    L"Messages, questions (answered Yes) and log lines of the plugin are printed to stderr.\n";
+
+// Console output as UTF-16 when it is a console, UTF-8 bytes when it is redirected.
+void Write(DWORD which, const std::wstring& text) {
+    HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    std::string bytes = Narrow(text);
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void Out(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
+void Err(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
+
+std::wstring ErrorName(DWORD error) {
+    switch (error) {
+        case ERROR_PATH_NOT_FOUND: return L"path not found";
+        case ERROR_FILE_NOT_FOUND: return L"file not found";
+        case ERROR_NO_MORE_FILES: return L"no more files";
+        default: return L"error " + std::to_wstring(error);
+    }
+}
+
+std::wstring FileResultName(int result) {
+    switch (result) {
+        case FS_FILE_OK: return L"FS_FILE_OK";
+        case FS_FILE_EXISTS: return L"FS_FILE_EXISTS";
+        case FS_FILE_NOTFOUND: return L"FS_FILE_NOTFOUND";
+        case FS_FILE_READERROR: return L"FS_FILE_READERROR";
+        case FS_FILE_WRITEERROR: return L"FS_FILE_WRITEERROR";
+        case FS_FILE_USERABORT: return L"FS_FILE_USERABORT";
+        case FS_FILE_NOTSUPPORTED: return L"FS_FILE_NOTSUPPORTED";
+        default: return std::to_wstring(result);
+    }
+}
+
+std::wstring RequestTypeName(int type) {
+    switch (type) {
+        case RT_Other: return L"RT_Other";
+        case RT_MsgOK: return L"RT_MsgOK";
+        case RT_MsgYesNo: return L"RT_MsgYesNo";
+        default: return L"request " + std::to_wstring(type);
+    }
+}
+
+// What the plugin said through the callbacks, for the person at the terminal.
+void ReportCallbacks(TcHost& host) {
+    for (const RequestCall& call : host.requests)
+        Err(L"[" + RequestTypeName(call.type) + L"] " + call.title + L": " + call.text + L"\n");
+    for (const LogCall& call : host.logs) Err(L"[log " + std::to_wstring(call.type) + L"] " + call.text + L"\n");
+    host.ClearRecords();
+}
+
+std::wstring Child(const std::wstring& folder, const std::wstring& name) {
+    if (!folder.empty() && folder.back() == L'\\') return folder + name;
+    return folder + L"\\" + name;
+}
+
+std::wstring ItemText(const WIN32_FIND_DATAW& item) {
+    std::wstring name = item.cFileName;
+    return (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? L"[" + name + L"]" : name;
+}
+
+// Lists one folder; false (with the reason printed) when it cannot be listed.
+bool ListInto(TcHost& host, const std::wstring& path, Listing& listing) {
+    listing = host.List(path);
+    if (listing.exportMissing) {
+        Err(L"FsFindFirstW: export missing\n");
+        return false;
+    }
+    if (!listing.found) {
+        Err(path + L": " + ErrorName(listing.lastError) + L"\n");
+        return false;
+    }
+    return true;
+}
+
+int RunLs(TcHost& host, const std::wstring& path) {
+    Listing listing;
+    bool ok = ListInto(host, path, listing);
+    ReportCallbacks(host);
+    if (!ok) return 1;
+    Out(L"..\n");
+    for (const WIN32_FIND_DATAW& item : listing.items) Out(ItemText(item) + L"\n");
+    return 0;
+}
+
+bool PrintTree(TcHost& host, const std::wstring& path, int depth) {
+    Listing listing;
+    bool ok = ListInto(host, path, listing);
+    ReportCallbacks(host);
+    if (!ok) return false;
+    for (const WIN32_FIND_DATAW& item : listing.items) {
+        Out(std::wstring(static_cast<size_t>(depth) * 2, L' ') + ItemText(item) + L"\n");
+        if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && depth < 16 &&
+            !PrintTree(host, Child(path, item.cFileName), depth + 1))
+            ok = false;
+    }
+    return ok;
+}
+
+int RunTree(TcHost& host, const std::wstring& path) {
+    Out(path + L"\n");
+    return PrintTree(host, path, 1) ? 0 : 1;
+}
+
+int RunGet(TcHost& host, const std::wstring& remote, const std::wstring& local) {
+    std::optional<int> result = host.GetFile(remote, local, FS_COPYFLAGS_OVERWRITE);
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsGetFileW: export missing\n");
+        return 2;
+    }
+    Out(FileResultName(*result) + L"\n");
+    return *result == FS_FILE_OK ? 0 : 1;
+}
+
+int RunCat(TcHost& host, const std::wstring& remote) {
+    std::wstring folder = MakeTempFolder(L"tchost-cat-");
+    std::wstring local = folder + L"\\page.txt";
+    std::optional<int> result = host.GetFile(remote, local, 0);
+    ReportCallbacks(host);
+    int status = 0;
+    if (!result) {
+        Err(L"FsGetFileW: export missing\n");
+        status = 2;
+    } else if (*result != FS_FILE_OK) {
+        Err(remote + L": " + FileResultName(*result) + L"\n");
+        status = 1;
+    } else {
+        HANDLE file = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::string bytes;
+        if (file != INVALID_HANDLE_VALUE) {
+            char chunk[4096];
+            DWORD read = 0;
+            while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
+            CloseHandle(file);
+        }
+        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+        Out(Widen(bytes));
+    }
+    RemoveFolderTree(folder);
+    return status;
+}
+
+int RunExports(TcHost& host) {
+    std::vector<std::string> missing = host.MissingExports();
+    for (const char* name : ExportNames()) {
+        bool lacks = false;
+        for (const std::string& m : missing) lacks = lacks || m == name;
+        Out(Widen(name) + (lacks ? L"  (missing)\n" : L"\n"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring tcFolder, dll;
+    std::vector<std::wstring> settings;
+    bool keep = false;
+    std::vector<std::wstring> words;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if ((arg == L"--tc" || arg == L"--dll" || arg == L"--set") && i + 1 < argc) {
+            std::wstring value = argv[++i];
+            if (arg == L"--tc") tcFolder = value;
+            else if (arg == L"--dll") dll = value;
+            else settings.push_back(value);
+        } else if (arg == L"--keep") {
+            keep = true;
+        } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+            Out(kUsage);
+            return 0;
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.empty()) {
+        Err(kUsage);
+        return 2;
+    }
+
+    // The plugin works on a copy: it may rewrite wincmd.ini and fsplugin.ini.
+    std::wstring copy = MakeTempFolder(L"tchost-tc-");
+    if (copy.empty()) {
+        Err(L"cannot create a temporary folder\n");
+        return 2;
+    }
+    if (!tcFolder.empty()) {
+        if (GetFileAttributesW(tcFolder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            Err(tcFolder + L": not found\n");
+            RemoveFolderTree(copy);
+            return 2;
+        }
+        CopyFolderTree(tcFolder, copy);
+    }
+    for (const std::wstring& setting : settings) {
+        size_t eq = setting.find(L'=');
+        if (eq == std::wstring::npos) continue;
+        WritePrivateProfileStringW(L"Tovrel", setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(),
+                                   (copy + L"\\fsplugin.ini").c_str());
+    }
+
+    int status = 2;
+    {
+        TcHost host;
+        HostOptions options;
+        options.commanderPath = copy;
+        options.dllPath = dll;
+        std::wstring error;
+        if (!host.Start(options, error)) {
+            Err(error + L"\n");
+        } else {
+            ReportCallbacks(host);
+            const std::wstring& command = words[0];
+            std::wstring arg1 = words.size() > 1 ? words[1] : L"";
+            std::wstring arg2 = words.size() > 2 ? words[2] : L"";
+            if (command == L"exports") {
+                status = RunExports(host);
+            } else if (command == L"root") {
+                std::optional<std::string> name = host.DefRootName();
+                if (name) {
+                    Out(Widen(*name, CP_ACP) + L"\n");
+                    status = 0;
+                } else {
+                    Err(L"FsGetDefRootName: export missing\n");
+                }
+            } else if (command == L"ls") {
+                status = RunLs(host, words.size() > 1 ? arg1 : L"\\");
+            } else if (command == L"tree") {
+                status = RunTree(host, words.size() > 1 ? arg1 : L"\\");
+            } else if (command == L"get" && words.size() == 3) {
+                status = RunGet(host, arg1, arg2);
+            } else if (command == L"cat" && words.size() == 2) {
+                status = RunCat(host, arg1);
+            } else {
+                Err(kUsage);
+            }
+        }
+    }
+    if (keep) Err(L"the Total Commander folder the plugin saw: " + copy + L"\n");
+    else RemoveFolderTree(copy);
+    return status;
+}
