@@ -16,32 +16,75 @@ bool IsBlankLine(const std::wstring& line) {
     return true;
 }
 
-bool IsAsciiText(const std::wstring& text) {
-    for (wchar_t c : text)
-        if (c >= 0x80) return false;
-    return true;
+// Appends the line narrowed to bytes when it is all ASCII; false, with `out` unchanged, otherwise.
+bool AppendAscii(std::string& out, const std::wstring& line) {
+    const size_t at = out.size();
+    const size_t size = line.size();
+    out.resize(at + size);
+    const wchar_t* __restrict from = line.data();
+    char* __restrict to = &out[at];
+    wchar_t high = 0;
+    for (size_t i = 0; i < size; ++i) {
+        high |= from[i];
+        to[i] = static_cast<char>(from[i]);
+    }
+    if (high < 0x80) return true;
+    out.resize(at);
+    return false;
 }
 
 // Decodes one line of a code-page file; remembers its bytes when the text would not give them back.
 std::wstring DecodeAnsiLine(const char* bytes, size_t size, IniFile& file) {
-    if (IsAsciiBytes(bytes, size)) return std::wstring(bytes, bytes + size);
     std::string raw(bytes, size);
     std::wstring text = WidenText(raw, CP_ACP);
     if (EncodeAnsiText(text) != raw) file.rawAnsiLines[text].push_back(raw);
     return text;
 }
 
+// The next line feed at or after `from`, or `size` when there is none. Eight bytes at a time: a
+// long file is scanned on every change, and the C library's search is slow on some systems.
+size_t FindLineFeed(const char* data, size_t from, size_t size) {
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, feeds = ones * '\n';
+    size_t i = from;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        memcpy(&word, data + i, 8);
+        word ^= feeds;
+        if ((word - ones) & ~word & highs) break;
+    }
+    for (; i < size; ++i)
+        if (data[i] == '\n') return i;
+    return size;
+}
+
+// The line as UTF-16 when all its bytes are ASCII (each byte is then its own character); false
+// otherwise, with `line` undefined.
+bool WidenAscii(const char* bytes, size_t size, std::wstring& line) {
+    line.resize(size);
+    const unsigned char* __restrict from = reinterpret_cast<const unsigned char*>(bytes);
+    wchar_t* __restrict to = &line[0];
+    unsigned char high = 0;
+    for (size_t i = 0; i < size; ++i) {
+        high |= from[i];
+        to[i] = from[i];
+    }
+    return high < 0x80;
+}
+
 // Splits byte text at every line feed; drops one carriage return per line; a last piece is kept only
-// when it is not empty.
+// when it is not empty. ASCII lines are widened here; `decode` turns every other line into text.
 template <typename Decode>
 void SplitByteLines(const char* data, size_t size, std::vector<std::wstring>& lines, Decode decode) {
+    size_t count = 1;
+    for (size_t i = 0; i < size; ++i) count += data[i] == '\n';
+    lines.reserve(count);
     size_t start = 0;
     while (start < size) {
-        const void* found = memchr(data + start, '\n', size - start);
-        size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-        size_t next = found ? end + 1 : size;
+        size_t end = FindLineFeed(data, start, size);
+        size_t next = end < size ? end + 1 : size;
         if (end > start && data[end - 1] == '\r') --end;
-        lines.push_back(decode(data + start, end - start));
+        lines.emplace_back();
+        if (!WidenAscii(data + start, end - start, lines.back())) lines.back() = decode(data + start, end - start);
         start = next;
     }
 }
@@ -119,9 +162,7 @@ bool IniFile::Load(const std::wstring& filePath) {
     size_t lf = lfPointer ? static_cast<size_t>(static_cast<const char*>(lfPointer) - data) : size;
     newline = (lf == size || (lf > 0 && data[lf - 1] == '\r')) ? L"\r\n" : L"\n";
     if (encoding == Utf8Bom) {
-        SplitByteLines(data, size, lines, [](const char* p, size_t n) {
-            return IsAsciiBytes(p, n) ? std::wstring(p, p + n) : DecodeUtf8Lossless(p, n);
-        });
+        SplitByteLines(data, size, lines, [](const char* p, size_t n) { return DecodeUtf8Lossless(p, n); });
     } else {
         SplitByteLines(data, size, lines, [this](const char* p, size_t n) { return DecodeAnsiLine(p, n, *this); });
     }
@@ -140,8 +181,7 @@ bool IniFile::Save(std::wstring& error) {
         bytes.append("\xEF\xBB\xBF");
         const std::string lineEnd = EncodeUtf8Lossless(newline);
         for (const std::wstring& line : lines) {
-            if (IsAsciiText(line)) bytes.append(line.begin(), line.end());
-            else bytes.append(EncodeUtf8Lossless(line));
+            if (!AppendAscii(bytes, line)) bytes.append(EncodeUtf8Lossless(line));
             bytes.append(lineEnd);
         }
     } else if (encoding == Utf16LeBom) {
@@ -155,9 +195,7 @@ bool IniFile::Save(std::wstring& error) {
         const std::string lineEnd = EncodeAnsiText(newline);
         std::unordered_map<std::wstring, size_t> rawUsed;
         for (const std::wstring& line : lines) {
-            if (IsAsciiText(line)) {
-                bytes.append(line.begin(), line.end());
-            } else {
+            if (!AppendAscii(bytes, line)) {
                 auto raw = rawAnsiLines.find(line);
                 size_t& used = rawUsed[line];
                 if (raw != rawAnsiLines.end() && used < raw->second.size()) bytes.append(raw->second[used++]);
@@ -191,8 +229,12 @@ bool IniFile::Save(std::wstring& error) {
 int IniFile::FindSection(const std::wstring& name) const {
     std::wstring headerName;
     for (size_t i = 0; i < lines.size(); ++i) {
+        // A header's first non-blank character is '['; looking at that alone keeps the scan of a
+        // long file cheap, since every change looks up several sections.
         const std::wstring& line = lines[i];
-        if (line.find(L'[') == std::wstring::npos) continue;
+        size_t first = 0;
+        while (first < line.size() && IsWhitespaceChar(line[first])) ++first;
+        if (first == line.size() || line[first] != L'[') continue;
         if (IsSectionHeader(line, &headerName) && EqualsIgnoreCase(headerName, name)) return static_cast<int>(i);
     }
     return -1;

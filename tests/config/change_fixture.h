@@ -1,0 +1,45 @@
+#pragma once
+// A temporary Total Commander folder with a wincmd.ini, for the tests of registration changes.
+
+#include "config/plugin_records.h"
+#include "config/tc_context.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The lines joined with CR LF, the last one too.
+inline std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+struct ChangeFixture {
+    TcFolder tc;
+    TcContext context;
+
+    explicit ChangeFixture(const std::string& ini) {
+        tc.WriteIni(ini);
+        std::wstring error;
+        EXPECT_TRUE(context.Locate(error)) << U8(error);
+    }
+
+    std::string Ini() const { return ReadBytes(tc.Ini()); }
+    std::string File(const std::wstring& relative) const { return ReadBytes(tc.Path(relative)); }
+    bool HasBackup() const { return FileExistsW(tc.Ini() + L".tovrel-bak"); }
+    std::vector<PluginEntry> Entries(PluginType type) const { return LoadPluginEntries(context, type); }
+
+    // The record of that name (file stem, or the file-system name) and state; fails the test when missing.
+    PluginEntry Entry(PluginType type, const std::wstring& name, bool enabled = true) const {
+        for (const PluginEntry& entry : Entries(type))
+            if (entry.name == name && entry.enabled == enabled) return entry;
+        ADD_FAILURE() << "no entry " << U8(name);
+        PluginEntry none;
+        none.type = type;
+        return none;
+    }
+};

@@ -1,0 +1,94 @@
+#include "config/section_writers.h"
+#include "config/string_helpers.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using LineList = std::vector<std::wstring>;
+
+IniFile InMemory(const LineList& lines) {
+    IniFile file;
+    file.lines = lines;
+    return file;
+}
+
+}  // namespace
+
+TEST(WriteNumberedEntries, RenumbersWhereTheFirstNumberedLineStood) {
+    struct Case {
+        const char* what;
+        LineList before;
+        std::vector<NumberedEntry> list;
+        LineList after;
+    };
+    const Case cases[] = {
+        {"lines between numbered lines follow the block",
+         {L"[listerPlugins]", L"0=a.wlx", L";note", L"2=b.wlx", L"2_detect=d", L"x=1", L"5=c.wlx", L"[Next]"},
+         {{L"a.wlx", L""}, {L"b.wlx", L"d"}, {L"c.wlx", L""}},
+         {L"[listerPlugins]", L"0=a.wlx", L"1=b.wlx", L"1_detect=d", L"2=c.wlx", L";note", L"x=1", L"[Next]"}},
+        {"no numbered line: the block goes after the body, before trailing blanks",
+         {L"[ListerPlugins]", L"RedirectSection=", L"x=1", L"", L"", L"[Next]"},
+         {{L"a.wlx", L"\"d\""}},
+         {L"[ListerPlugins]", L"RedirectSection=", L"x=1", L"0=a.wlx", L"0_detect=\"d\"", L"", L"", L"[Next]"}},
+        {"an empty list drops every numbered line and keeps the rest",
+         {L"[ListerPlugins]", L"0=a", L"0_detect=d", L"; c", L"1=b"},
+         {},
+         {L"[ListerPlugins]", L"; c"}},
+        {"padded and zero-led keys are numbered lines; 3a, ;3 and _detect are not",
+         {L"[ListerPlugins]", L"3a=q", L" 3 =b", L";3=r", L"07=a", L"_detect=s", L"07_DETECT=t"},
+         {{L"a", L""}},
+         {L"[ListerPlugins]", L"3a=q", L"0=a", L";3=r", L"_detect=s"}},
+        {"a missing section is created at the end of the file",
+         {L"[Other]", L"k=v"},
+         {{L" %COMMANDER_PATH%\\a.wlx", L""}},
+         {L"[Other]", L"k=v", L"", L"[ListerPlugins]", L"0= %COMMANDER_PATH%\\a.wlx"}},
+    };
+    for (const Case& c : cases) {
+        IniFile file = InMemory(c.before);
+        WriteNumberedEntries(file, L"ListerPlugins", c.list);
+        EXPECT_EQ(file.lines, c.after) << c.what;
+        EXPECT_TRUE(file.dirty) << c.what;
+    }
+}
+
+TEST(WriteNumberedEntries, AlwaysRewritesAndBacksUp) {
+    TempDir dir;
+    const std::wstring path = dir.Path(L"x.ini");
+    WriteBytes(path, "[ContentPlugins]\r\n0=a.wdx\r\n");
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    WriteNumberedEntries(file, L"ContentPlugins", ReadNumberedEntries(file, L"ContentPlugins"));
+    std::wstring error;
+    ASSERT_TRUE(file.Save(error));
+    EXPECT_EQ(ReadBytes(path), "[ContentPlugins]\r\n0=a.wdx\r\n");
+    EXPECT_TRUE(FileExistsW(path + L".tovrel-bak"));
+}
+
+TEST(InactiveLines, AreAppendedInTheRedirectTargetAndRemovedFromEveryFile) {
+    EXPECT_EQ(FormatInactiveLine(L"ListerPlugins", L" c:\\a;b.wlx", L"1", L"\"x\""),
+              L"ListerPlugins; c:\\a;b.wlx;1;=\"x\"");
+
+    TempDir dir;
+    WriteBytes(dir.Path(L"wincmd.ini"),
+               "[InactivePlugins]\r\nRedirectSection=sub\\inactive.ini\r\nListerPlugins;m.wlx;0;=\r\n"
+               "[DisabledPlugins]\r\nPackerPlugins;p.wcx;zip;=\r\n");
+    WriteBytes(dir.Path(L"sub\\inactive.ini"), "[InactivePlugins]\r\nListerPlugins;t.wlx;2;=\r\n\r\n[X]\r\n");
+    ConfigFiles files;
+    files.mainPath = dir.Path(L"wincmd.ini");
+    ASSERT_TRUE(files.Open(files.mainPath));
+    AddInactiveEntry(files, L"FileSystemPlugins", L"c:\\f.wfx", L"Fs", L"");
+    IniFile* target = files.Open(dir.Path(L"sub\\inactive.ini"));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->lines, (LineList{L"[InactivePlugins]", L"ListerPlugins;t.wlx;2;=",
+                                       L"FileSystemPlugins;c:\\f.wfx;Fs;=", L"", L"[X]"}));
+
+    std::vector<InactiveEntry> all = ReadInactiveEntries(files);
+    ASSERT_EQ(all.size(), 4u);
+    all.erase(all.begin() + 1);  // keep the new line in the target
+    RemoveInactiveEntries(all);
+    EXPECT_EQ(target->lines, (LineList{L"[InactivePlugins]", L"FileSystemPlugins;c:\\f.wfx;Fs;=", L"", L"[X]"}));
+    EXPECT_EQ(files.Open(files.mainPath)->lines,
+              (LineList{L"[InactivePlugins]", L"RedirectSection=sub\\inactive.ini", L"[DisabledPlugins]"}));
+}

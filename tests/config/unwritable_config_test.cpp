@@ -1,0 +1,80 @@
+#include "config/packer_extensions.h"
+#include "config/plugin_order.h"
+#include "config/plugin_registration.h"
+#include "config/registration_changes.h"
+#include "config/string_helpers.h"
+#include "config/change_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const std::string kIni = Lines({"[ListerPlugins]", "0=c:\\a.wlx", "1=c:\\b.wlx", "[PackerPlugins]", "zip=c:\\x.wcx",
+                                "[FileSystemPlugins]", "F=c:\\f.wfx", "G=c:\\g.wfx", "[InactivePlugins]",
+                                "ListerPlugins;c:\\d.wlx;0;="});
+
+// Every record of the fixture, taken before the operations run.
+struct Records {
+    std::vector<PluginEntry> all;
+    explicit Records(const ChangeFixture& f) {
+        for (PluginType type : {Lister, Packer, Content, FileSystem})
+            for (PluginEntry& entry : f.Entries(type)) all.push_back(std::move(entry));
+    }
+    PluginEntry Entry(PluginType type, const std::wstring& name, bool enabled = true) const {
+        for (const PluginEntry& entry : all)
+            if (entry.type == type && entry.name == name && entry.enabled == enabled) return entry;
+        ADD_FAILURE() << "no entry " << U8(name);
+        return PluginEntry();
+    }
+};
+
+using Operation = std::function<bool(const TcContext&, const Records&, std::wstring&)>;
+
+struct Named {
+    const char* name;
+    Operation run;
+};
+
+std::vector<Named> EveryOperation() {
+    return {
+        {"disable", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"a"), false, e); }},
+        {"enable", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"d", false), true, e); }},
+        {"remove", [](const TcContext& c, const Records& r, std::wstring& e) { return RemovePluginEntries(c, r.Entry(Packer, L"x"), e); }},
+        {"path style", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPathStyle(c, r.Entry(FileSystem, L"F"), false, e); }},
+        {"detect", [](const TcContext& c, const Records& r, std::wstring& e) { return SetDetectString(c, r.Entry(Lister, L"b"), L"x", e); }},
+        {"extensions", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPackerExtensions(c, r.Entry(Packer, L"x"), {L"rar"}, {}, e); }},
+        {"move", [](const TcContext& c, const Records& r, std::wstring& e) { return MovePlugin(c, r.Entry(FileSystem, L"G"), 0, e); }},
+        {"register", [](const TcContext& c, const Records& r, std::wstring& e) { return RegisterPlugin(c, Content, L"c:\\n.wdx", L"", L"", {}, e); }},
+    };
+}
+
+}  // namespace
+
+TEST(RegistrationChanges, ReportTheSaveMessageAndLeaveAnUnwritableFileAlone) {
+    for (const Named& op : EveryOperation()) {
+        ChangeFixture f(kIni);
+        const Records records(f);
+        std::wstring error;
+        {
+            WriteLock lock(f.tc.Ini());
+            EXPECT_FALSE(op.run(f.context, records, error)) << op.name;
+        }
+        EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)") << op.name;
+        EXPECT_EQ(f.Ini(), kIni) << op.name;
+        EXPECT_TRUE(op.run(f.context, records, error)) << op.name << " succeeds once the file can be written";
+    }
+}
+
+TEST(RegistrationChanges, ReportAWincmdIniThatCannotBeLoaded) {
+    for (const Named& op : EveryOperation()) {
+        ChangeFixture f(kIni);
+        const Records records(f);
+        DeleteFileW(f.tc.Ini().c_str());
+        std::wstring error;
+        EXPECT_FALSE(op.run(f.context, records, error)) << op.name;
+        EXPECT_EQ(error, L"wincmd.ini") << op.name;
+        EXPECT_FALSE(FileExistsW(f.tc.Ini())) << op.name;
+    }
+}
