@@ -140,6 +140,17 @@ TEST(Browse, GermanNames) {
                                           L"Reihenfolge", L"Einstellungen"}));
     EXPECT_EQ(browser.List(L"\\Content"), (Names{L"00 Info"}));  // English names keep working
     EXPECT_EQ(browser.List(L"\\Lister"), (Names{L"00 Foo", L"01 Bar", L"Zed (aus)", L"Zed (aus) (2)"}));
+
+    // The page in German; "Status", "Position" and "Version" are the same in both languages.
+    TempDir temp;
+    ASSERT_EQ(browser.host.GetFile(L"\\Lister\\00 Foo", temp.Path(L"page.txt"), 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(temp.Path(L"page.txt")),
+              Utf8Page(L"Foo\r\n===\r\n\r\nTyp: Lister-Plugin (WLX)\r\nStatus: aktiv\r\nPosition: 0\r\nDatei: " +
+                       browser.tc.dir.path() +
+                       L"\\p\\Foo.wlx\r\nArchitektur: 64\r\nRegistriert f\u00FCr: EXT=\"TXT\" | EXT=\"md\"\r\n\r\n"
+                       L"Enter: Eigenschaften   Strg+Entf: aktivieren/deaktivieren   Entf: deinstallieren\r\n"));
+    ASSERT_EQ(browser.host.GetFile(L"\\Einstellungen", temp.Path(L"hint.txt"), 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(temp.Path(L"hint.txt")), Utf8Page(L"Enter \u00F6ffnet die Einstellungen des Plugins.\r\n"));
 }
 
 TEST(Browse, EveryListingRereadsTheConfiguration) {
