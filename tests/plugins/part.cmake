@@ -13,8 +13,8 @@ set(TOVREL_TINY_PLUGINS
   "tinyempty|.wlx64|4")
 
 set(tiny_targets "")
-foreach(spec ${TOVREL_TINY_PLUGINS})
-  string(REPLACE "|" ";" parts "${spec}")
+foreach(plugin ${TOVREL_TINY_PLUGINS})
+  string(REPLACE "|" ";" parts "${plugin}")
   list(GET parts 0 name)
   list(GET parts 1 suffix)
   list(GET parts 2 kind)
