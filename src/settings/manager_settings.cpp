@@ -104,9 +104,14 @@ bool SaveSettings(std::wstring& error) {
     // OpenIniCommand is only ever set by editing fsplugin.ini by hand, possibly while the settings
     // dialog was open: a line the file holds is left exactly as it is, and the live settings take
     // its value. Without the line the file holds no command, and an empty one is written.
-    std::wstring fileCommand;
-    const bool fileHasCommand = ReadIniValue(path, kSection, kOpenIniCommandKey, fileCommand);
-    CurrentSettings.openIniCommand = fileHasCommand ? fileCommand : std::wstring();
+    // A file that cannot be read is not written either, so the value in memory is kept for it.
+    bool fileHasCommand = false;
+    IniFile file;
+    if (file.Load(path)) {
+        std::wstring fileCommand;
+        fileHasCommand = file.FindKey(kSection, kOpenIniCommandKey, &fileCommand) >= 0;
+        CurrentSettings.openIniCommand = fileHasCommand ? TrimWhitespace(fileCommand) : std::wstring();
+    }
 
     std::vector<KeyValue> pairs = {
         {L"Theme", std::to_wstring(s.theme)},

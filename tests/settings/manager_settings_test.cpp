@@ -229,6 +229,16 @@ TEST_F(ManagerSettingsTest, FailedSaveKeepsTheAppliedSettings) {
     EXPECT_EQ(error, SettingsFile() + L": cannot write (32)");
     EXPECT_EQ(CurrentSettings.theme, 2);
     EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
+
+    // A file that cannot even be read is neither written nor allowed to blank the editor command.
+    CurrentSettings.openIniCommand = L"my.exe";
+    HANDLE exclusive = CreateFileW(SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(SaveSettings(error));
+    CloseHandle(exclusive);
+    EXPECT_EQ(error.find(SettingsFile() + L": cannot read ("), 0u) << U8(error);
+    EXPECT_EQ(CurrentSettings.openIniCommand, L"my.exe");
+    EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
 }
 
 TEST_F(ManagerSettingsTest, EditorCommand) {
