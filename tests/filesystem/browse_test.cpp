@@ -41,13 +41,17 @@ struct Browser {
         WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n" + settings);
         tchost::HostOptions options;
         options.commanderPath = tc.dir.path();
-        if (german) {
-            options.copyDll = true;
-            WriteBytes(tc.Path(L"plugins\\wfx\\Tovrel\\Languages\\Deutsch.lng"), "[info]\ncode=de\nlanguage=Deutsch\n");
-            WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nLanguage=de\r\n" + settings);
-        }
+        if (german) UseLanguageFile(options, L"Deutsch.lng", "[info]\ncode=de\nlanguage=Deutsch\n", "de", settings);
         std::wstring error;
         EXPECT_TRUE(host.Start(options, error)) << U8(error);
+    }
+
+    // A language file beside a private copy of the DLL, chosen in fsplugin.ini.
+    void UseLanguageFile(tchost::HostOptions& options, const std::wstring& name, const std::string& content,
+                         const std::string& code, const std::string& settings) {
+        options.copyDll = true;
+        WriteBytes(tc.Path(L"plugins\\wfx\\Tovrel\\Languages\\" + name), content);
+        WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nLanguage=" + code + "\r\n" + settings);
     }
 
     Names List(const std::wstring& path) {
@@ -151,6 +155,25 @@ TEST(Browse, GermanNames) {
                        L"Enter: Eigenschaften   Strg+Entf: aktivieren/deaktivieren   Entf: deinstallieren\r\n"));
     ASSERT_EQ(browser.host.GetFile(L"\\Einstellungen", temp.Path(L"hint.txt"), 0), tchost::FS_FILE_OK);
     EXPECT_EQ(ReadBytes(temp.Path(L"hint.txt")), Utf8Page(L"Enter \u00F6ffnet die Einstellungen des Plugins.\r\n"));
+}
+
+TEST(Browse, TranslatedFolderNamesAreAThirdName) {
+    TcFolder tc;
+    tc.WriteIni(kIni);
+    tchost::HostOptions options;
+    options.commanderPath = tc.dir.path();
+    options.copyDll = true;
+    WriteBytes(tc.Path(L"plugins\\wfx\\Tovrel\\Languages\\fr.lng"),
+               "[info]\ncode=fr\n[strings]\nContent=Contenu\nBy extension=Par extension\n");
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nLanguage=fr\r\n");
+    tchost::TcHost host;
+    std::wstring error;
+    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    EXPECT_EQ(host.List(L"\\").Names(), (Names{L"Par extension", L"Lister", L"Packer", L"Contenu", L"File system",
+                                                 L"Order", L"Settings"}));
+    for (const wchar_t* path : {L"\\Contenu", L"\\Content", L"\\Inhalt"})
+        EXPECT_EQ(host.List(path).Names(), (Names{L"00 Info"})) << U8(path);
+    EXPECT_EQ(host.List(L"\\Par extension\\md").Names(), (Names{L"WLX Foo"}));
 }
 
 TEST(Browse, EveryListingRereadsTheConfiguration) {
