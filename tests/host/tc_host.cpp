@@ -340,16 +340,20 @@ void TcHost::ClearRecords() {
 
 // ---- Listing --------------------------------------------------------------------------------------
 
-Listing TcHost::List(const std::wstring& path) {
-    Listing listing;
-    if (!exports_.FsFindFirstW) {
+namespace {
+
+// One listing through a find-first/next/close triple, in either character width.
+template <typename Result, typename Text, typename FindData>
+Result ListWith(HANDLE(WINAPI* findFirst)(Text*, FindData*), BOOL(WINAPI* findNext)(HANDLE, FindData*),
+                int(WINAPI* findClose)(HANDLE), Text* path) {
+    Result listing;
+    if (!findFirst) {
         listing.exportMissing = true;
         return listing;
     }
-    std::vector<WCHAR> buffer = Buffer(path, MAX_PATH);
-    WIN32_FIND_DATAW data{};
+    FindData data{};
     SetLastError(0);
-    HANDLE handle = exports_.FsFindFirstW(buffer.data(), &data);
+    HANDLE handle = findFirst(path, &data);
     if (handle == INVALID_HANDLE_VALUE) {
         listing.lastError = GetLastError();
         listing.found = listing.lastError == ERROR_NO_MORE_FILES;
@@ -357,47 +361,29 @@ Listing TcHost::List(const std::wstring& path) {
     }
     listing.found = true;
     listing.items.push_back(data);
-    if (exports_.FsFindNextW) {
+    if (findNext) {
         for (;;) {
-            WIN32_FIND_DATAW next{};
+            FindData next{};
             SetLastError(0);
-            if (!exports_.FsFindNextW(handle, &next) || listing.items.size() >= kMaxListedItems) break;
+            if (!findNext(handle, &next) || listing.items.size() >= kMaxListedItems) break;
             listing.items.push_back(next);
         }
         listing.lastError = GetLastError();
     }
-    if (exports_.FsFindClose) exports_.FsFindClose(handle);
+    if (findClose) findClose(handle);
     return listing;
 }
 
+}  // namespace
+
+Listing TcHost::List(const std::wstring& path) {
+    std::vector<WCHAR> buffer = Buffer(path, MAX_PATH);
+    return ListWith<Listing>(exports_.FsFindFirstW, exports_.FsFindNextW, exports_.FsFindClose, buffer.data());
+}
+
 ListingA TcHost::ListAnsi(const char* path) {
-    ListingA listing;
-    if (!exports_.FsFindFirst) {
-        listing.exportMissing = true;
-        return listing;
-    }
     std::vector<char> buffer = Buffer(path);
-    WIN32_FIND_DATAA data{};
-    SetLastError(0);
-    HANDLE handle = exports_.FsFindFirst(Data(buffer), &data);
-    if (handle == INVALID_HANDLE_VALUE) {
-        listing.lastError = GetLastError();
-        listing.found = listing.lastError == ERROR_NO_MORE_FILES;
-        return listing;
-    }
-    listing.found = true;
-    listing.items.push_back(data);
-    if (exports_.FsFindNext) {
-        for (;;) {
-            WIN32_FIND_DATAA next{};
-            SetLastError(0);
-            if (!exports_.FsFindNext(handle, &next) || listing.items.size() >= kMaxListedItems) break;
-            listing.items.push_back(next);
-        }
-        listing.lastError = GetLastError();
-    }
-    if (exports_.FsFindClose) exports_.FsFindClose(handle);
-    return listing;
+    return ListWith<ListingA>(exports_.FsFindFirst, exports_.FsFindNext, exports_.FsFindClose, Data(buffer));
 }
 
 // ---- Other operations -----------------------------------------------------------------------------
