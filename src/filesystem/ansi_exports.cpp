@@ -2,9 +2,11 @@
 // page and call the UTF-16 export.
 
 #include "filesystem/directory_listing.h"
+#include "filesystem/execute_verbs.h"
 #include "filesystem/export_guard.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
+#include "filesystem/reorder.h"
 
 #include <windows.h>
 
@@ -73,5 +75,21 @@ extern "C" int WINAPI FsGetFile(char* remoteName, char* localName, int copyFlags
         std::wstring remote = WidenHostText(remoteName);
         std::wstring local = WidenHostText(localName);
         return FsGetFileW(&remote[0], &local[0], copyFlags, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsRenMovFile(char* oldName, char* newName, BOOL move, BOOL overWrite, RemoteInfoStruct* remoteInfo) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring from = WidenHostText(oldName);
+        std::wstring to = WidenHostText(newName);
+        return FsRenMovFileW(&from[0], &to[0], move, overWrite, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsExecuteFile(HWND mainWin, char* remoteName, char* verb) {
+    return GuardExport(FS_EXEC_ERROR, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        std::wstring wideVerb = WidenHostText(verb);
+        return FsExecuteFileW(mainWin, &remote[0], &wideVerb[0]);
     });
 }
