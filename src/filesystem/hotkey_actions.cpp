@@ -14,6 +14,7 @@
 #include <cstring>
 
 HotkeyState Hotkeys;
+bool (*HotkeyAction)(int delta) = RunHotkeyAction;
 
 namespace {
 
@@ -147,7 +148,8 @@ bool ToggleEntryUnderCaret() {
     }
     // The entry's name changes with its state (number, "(off)") and so does its place.
     std::wstring newName;
-    for (const ListingEntry& listed : GetAllTypeListings(true)[entry.type].entries) {
+    const AllTypeListings listings = GetAllTypeListings(true);
+    for (const ListingEntry& listed : listings[entry.type].entries) {
         if (SameRecord(listed.plugin, entry)) {
             newName = listed.displayName;
             break;

@@ -25,12 +25,13 @@ struct HotkeyState {
     UINT_PTR reselectTimerId = 0;
     int32_t reselectTicks = 0;
     UINT_PTR unlockTimerId = 0;
-    // The action a reorder (delta -1 or +1) or toggle (delta 0) key runs. Tests of the crash path
-    // put a faulting one here.
-    bool (*action)(int delta) = RunHotkeyAction;
 };
 
 extern HotkeyState Hotkeys;
+
+// The action a reorder (delta -1 or +1) or toggle (delta 0) key runs: RunHotkeyAction. Tests of the
+// crash path put a faulting one here.
+extern bool (*HotkeyAction)(int delta);
 
 // The plugin under the caret of the focused list, when that list shows the last listing of a type
 // folder (not Packer) or of the root in the list view; none for a packer or when no entry is named.

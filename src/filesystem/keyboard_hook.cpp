@@ -93,7 +93,7 @@ void StopHotkeyTimers() {
 
 bool RunHotkeyActionGuarded(int delta, bool& crashed) {
     bool used = false;
-    auto action = [&] { used = Hotkeys.action(delta); };
+    auto action = [&] { used = HotkeyAction(delta); };
     if (RunGuarded(action) == GuardOutcome::Completed) return used;
     crashed = true;
     return false;
