@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ struct PluginHost {
 
     // The text of every message the plugin showed since the last call, in order.
     std::vector<std::wstring> Messages() {
+        std::lock_guard<std::mutex> lock(host.recordsLock);
         std::vector<std::wstring> texts;
         for (const tchost::RequestCall& call : host.requests) texts.push_back(call.text);
-        host.ClearRecords();
+        host.requests.clear();
         return texts;
     }
 };
