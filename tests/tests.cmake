@@ -54,3 +54,8 @@ add_test(NAME dll_exports
   COMMAND ${CMAKE_SOURCE_DIR}/tests/check-dll-exports
           ${CMAKE_SOURCE_DIR}/src/filesystem/exports.def
           $<TARGET_FILE:tovrel> ${TOVREL_DLL32})
+
+# The order window's screenshots for people to look at (scripts/screenshots-order); not a test.
+add_executable(order_screenshots ${CMAKE_SOURCE_DIR}/tests/ui/screenshots/order_screenshots_main.cpp)
+target_link_libraries(order_screenshots PRIVATE tovrel_test_support)
+target_link_options(order_screenshots PRIVATE ${TOVREL_STATIC_LINK} -municode)

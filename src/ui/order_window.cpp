@@ -207,7 +207,8 @@ bool ShowOrderWindow(HWND parent, int type) {
     state->currentTab = OrderTabForType(type);
     RECT workArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const SIZE client = LayoutOrderWindow(*state, workArea.bottom - workArea.top);
+    const SIZE client =
+        LayoutOrderWindow(*state, workArea.bottom - workArea.top, MeasureOrderNoteHeight(state->theme));
 
     HWND hwnd = CreateOrderWindow(*state, parent, client);
     if (!hwnd) return false;

@@ -147,6 +147,21 @@ COLORREF OrderDraggedRowColor(const UiTheme& theme) {
     return BlendColor(theme.cardColor, theme.accent, theme.dark ? 0.40 : 0.26);
 }
 
+int MeasureOrderNoteHeight(const UiTheme& theme) {
+    WindowDc screen(nullptr);
+    if (!screen.Get()) return 0;
+    SelectGuard font(screen.Get(), theme.uiFont);
+    int height = 0;
+    for (int tab : {0, 2}) {
+        const std::wstring note = OrderNoteText(tab);
+        RECT rect = {0, 0, OrderNoteWidth(theme), 0};
+        DrawTextW(screen.Get(), note.c_str(), static_cast<int>(note.size()), &rect,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        height = std::max(height, static_cast<int>(rect.bottom - rect.top));
+    }
+    return height;
+}
+
 void PaintOrderWindow(HDC dc, const OrderWindowState& state, const RECT& client) {
     const UiTheme& theme = state.theme;
     const int m = ScaleForDpi(theme, 24);

@@ -52,16 +52,21 @@ std::wstring OrderEntrySubtitle(const PluginEntry& entry) {
     return joined.empty() ? entry.detect : joined;
 }
 
-SIZE LayoutOrderWindow(OrderWindowState& state, int workAreaHeight) {
+int OrderNoteWidth(const UiTheme& theme) { return ScaleForDpi(theme, 600) - 2 * ScaleForDpi(theme, 24); }
+
+SIZE LayoutOrderWindow(OrderWindowState& state, int workAreaHeight, int noteHeight) {
     auto s = [&state](int v) { return ScaleForDpi(state.theme, v); };
     const int width = s(600);
     const int m = s(24);
+    // A note longer than two lines (the file-system note in a wide font or another language) gets
+    // its room from the list, so that nothing overlaps the buttons below it.
+    const int extraNoteHeight = std::max(0, noteHeight - 2 * s(20));
 
     size_t largest = 0;
     for (const OrderTab& tab : state.tabs) largest = std::max(largest, tab.entries.size());
     state.rowHeight = s(34);
     state.listPadding = s(6);
-    const int fit = (workAreaHeight - 2 * state.listPadding - s(304)) / state.rowHeight;
+    const int fit = (workAreaHeight - 2 * state.listPadding - s(304) - extraNoteHeight) / state.rowHeight;
     state.visibleRows = Clamp(std::min(fit, std::max(static_cast<int>(largest), 6)), 5, 12);
 
     const int tabWidth = (width - 2 * m) / kOrderTabCount;
@@ -73,7 +78,7 @@ SIZE LayoutOrderWindow(OrderWindowState& state, int workAreaHeight) {
     const int listTop = tabBottom + s(8);
     state.listRect = {m, listTop, width - m, listTop + state.visibleRows * state.rowHeight + 2 * state.listPadding};
     const int listBottom = state.listRect.bottom;
-    state.noteRect = {m, listBottom + s(12), width - m, listBottom + s(12) + 2 * s(20)};
+    state.noteRect = {m, listBottom + s(12), width - m, listBottom + s(12) + 2 * s(20) + extraNoteHeight};
 
     const int b = state.noteRect.bottom + s(8);
     state.upRect = {m, b, m + s(32), b + s(32)};

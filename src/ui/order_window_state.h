@@ -76,8 +76,11 @@ void SortEntriesByPosition(std::vector<PluginEntry>& entries);
 std::wstring OrderEntrySubtitle(const PluginEntry& entry);
 
 // Row height, padding, rows shown and every rectangle, for the theme's DPI and the height of the
-// work area; returns the size of the client area.
-SIZE LayoutOrderWindow(OrderWindowState& state, int workAreaHeight);
+// work area; returns the size of the client area. The note under the list is two lines of 20 high,
+// or `noteHeight` when the note's text needs more (the window's height is taken from the list).
+SIZE LayoutOrderWindow(OrderWindowState& state, int workAreaHeight, int noteHeight = 0);
+// The width of the note under the list.
+int OrderNoteWidth(const UiTheme& theme);
 
 // Top of row i as it is scrolled now.
 int OrderRowTop(const OrderWindowState& state, int32_t row);

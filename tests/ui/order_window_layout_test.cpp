@@ -2,6 +2,7 @@
 
 #include "config/plugin_file.h"
 #include "ui/order_window.h"
+#include "ui/order_window_paint.h"
 #include "ui/order_window_support.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,26 @@ TEST(OrderWindowLayout, VisibleRowsFollowTheLargestTabAndTheWorkArea) {
         EXPECT_EQ(state.visibleRows, c.rows) << c.lister << "/" << c.content << "/" << c.fileSystem << " rows in "
                                              << c.workHeight << " at " << c.dpi;
     }
+}
+
+// A note that needs three lines pushes the buttons down and takes its room from the list.
+TEST(OrderWindowLayout, ALongNoteGetsTheHeightItNeeds) {
+    OrderWindowState state;
+    FillOrderState(state, 30, 0, 0, 96);
+    const SIZE twoLines = LayoutOrderWindow(state, 600, 28);  // fits in two lines of 20
+    EXPECT_EQ(state.noteRect.bottom - state.noteRect.top, 40);
+    EXPECT_EQ(state.visibleRows, 8);
+    const SIZE threeLines = LayoutOrderWindow(state, 600, 60);
+    EXPECT_EQ(state.noteRect.bottom - state.noteRect.top, 60);
+    EXPECT_EQ(state.visibleRows, 7);  // (600 - 12 - 304 - 20) / 34
+    EXPECT_EQ(state.okRect.top, state.noteRect.bottom + 8);
+    EXPECT_EQ(threeLines.cy, twoLines.cy + 20 - 34);
+
+    UiTheme theme;
+    BuildUiTheme(theme, nullptr, ThemeLight);
+    const int measured = MeasureOrderNoteHeight(theme);
+    EXPECT_GT(measured, 20) << "the notes take more than one line at 552 pixels";
+    EXPECT_LT(measured, 100);
 }
 
 TEST(OrderWindowLayout, RowsUnderAPoint) {
