@@ -34,6 +34,8 @@ const wchar_t kUsage[] =
     L"  get <remote> <local> copies an entry out (FsGetFileW)\n"
     L"  cat <remote>         fetches an entry into the temporary folder and prints it (the\n"
     L"                       information page of a plugin)\n"
+    L"  configure            opens the plugin's settings dialog (FsConfigure) and prints what\n"
+    L"                       fsplugin.ini holds afterwards\n"
     L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
     L"Messages, questions (answered Yes) and log lines of the plugin are printed to stderr.\n";
@@ -156,6 +158,17 @@ int RunGet(TcHost& host, const std::wstring& remote, const std::wstring& local) 
     return *result == FS_FILE_OK ? 0 : 1;
 }
 
+std::string ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
 int RunCat(TcHost& host, const std::wstring& remote) {
     std::wstring folder = MakeTempFolder(L"tchost-cat-");
     std::wstring local = folder + L"\\page.txt";
@@ -169,19 +182,24 @@ int RunCat(TcHost& host, const std::wstring& remote) {
         Err(remote + L": " + FileResultName(*result) + L"\n");
         status = 1;
     } else {
-        HANDLE file = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::string bytes;
-        if (file != INVALID_HANDLE_VALUE) {
-            char chunk[4096];
-            DWORD read = 0;
-            while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
-            CloseHandle(file);
-        }
+        std::string bytes = ReadWholeFile(local);
         if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
         Out(Widen(bytes));
     }
     RemoveFolderTree(folder);
     return status;
+}
+
+// The settings dialog is modal: the command returns when it is closed.
+int RunConfigure(TcHost& host) {
+    std::optional<int> result = host.Configure();
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsConfigure: export missing\n");
+        return 2;
+    }
+    Out(Widen(ReadWholeFile(host.FsPluginIni())));
+    return 0;
 }
 
 int RunExports(TcHost& host) {
@@ -288,6 +306,8 @@ int wmain(int argc, wchar_t** argv) {
                 status = RunGet(host, arg1, arg2);
             } else if (command == L"cat" && words.size() == 2) {
                 status = RunCat(host, arg1);
+            } else if (command == L"configure") {
+                status = RunConfigure(host);
             } else {
                 Err(kUsage);
             }
