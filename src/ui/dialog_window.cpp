@@ -1,6 +1,5 @@
 #include "ui/dialog_window.h"
 
-#include "filesystem/export_guard.h"
 #include "filesystem/host_link.h"
 #include "settings/language.h"
 #include "ui/dialog_actions.h"
@@ -225,7 +224,11 @@ LRESULT CALLBACK CustomDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     auto* dialog = reinterpret_cast<CustomDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!dialog || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-    return GuardExport(static_cast<LRESULT>(0), [&] { return HandleDialogMessage(*dialog, window, message, wParam, lParam); });
+    try {
+        return HandleDialogMessage(*dialog, window, message, wParam, lParam);
+    } catch (...) {  // nothing may leave a window procedure
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
 }
 
 void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int clientHeight) {

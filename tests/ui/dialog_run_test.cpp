@@ -2,6 +2,7 @@
 
 #include "host/tc_host.h"
 #include "settings/manager_settings.h"
+#include "support/dib_canvas.h"
 #include "support/test_support.h"
 #include "support/window_driver.h"
 #include "ui/bitness_cleanup.h"
@@ -228,4 +229,29 @@ TEST_F(DialogRun, FsConfigureSavesTheSettingsAndRefreshesThePanel) {
     EXPECT_TRUE(GetClassInfoExW(module, className.c_str(), &info));
     host.Unload();
     EXPECT_FALSE(GetClassInfoExW(module, className.c_str(), &info));
+}
+
+TEST_F(DialogRun, TheShownWindowPaintsTheDialog) {
+    ManagerSettings settings;
+    const SettingsGeometry at;
+    const UiTheme& t = at.dialog.theme;
+    COLORREF background = 0, ok = 0, card = 0;
+    TimerScript script({OnDialog([&](HWND w) {
+                            UpdateWindow(w);
+                            RECT client;
+                            GetClientRect(w, &client);
+                            DibCanvas canvas(client.right, client.bottom);
+                            HDC dc = GetDC(w);
+                            BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+                            ReleaseDC(w, dc);
+                            background = canvas.Pixel(2, 2);
+                            ok = canvas.Pixel(at.dialog.okRect.left + 6, at.Ok().y);
+                            card = canvas.Pixel(at.dialog.sections[0].cardRect.left + 6, at.Control(0, 1).y);
+                        }),
+                        Key(VK_ESCAPE)});
+    EXPECT_FALSE(ShowSettingsDialog(nullptr, settings, L""));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(background, t.windowColor);
+    EXPECT_EQ(ok, t.accent);
+    EXPECT_EQ(card, t.cardColor);
 }
