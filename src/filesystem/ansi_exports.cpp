@@ -35,11 +35,14 @@ void NarrowFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* narrow) {
     narrow->ftLastWriteTime = wide.ftLastWriteTime;
     narrow->nFileSizeHigh = wide.nFileSizeHigh;
     narrow->nFileSizeLow = wide.nFileSizeLow;
+    // No best-fit mapping: a character the code page lacks becomes the default character, never a
+    // look-alike letter that would name another plugin ("Ωmega" is not "Omega").
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
     int chars = static_cast<int>(wcsnlen(wide.cFileName, MAX_PATH));
     while (chars > 0) {
-        int bytes = WideCharToMultiByte(CP_ACP, 0, wide.cFileName, chars, nullptr, 0, nullptr, nullptr);
+        int bytes = WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, nullptr, 0, nullptr, nullptr);
         if (bytes > 0 && bytes < MAX_PATH) {
-            WideCharToMultiByte(CP_ACP, 0, wide.cFileName, chars, narrow->cFileName, MAX_PATH - 1, nullptr, nullptr);
+            WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, narrow->cFileName, MAX_PATH - 1, nullptr, nullptr);
             narrow->cFileName[bytes] = '\0';
             return;
         }

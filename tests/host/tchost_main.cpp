@@ -4,6 +4,8 @@
 
 #include "host/tc_host.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +40,10 @@ const wchar_t kUsage[] =
     L"                       information page of a plugin)\n"
     L"  put <local> <remote> copies a local file in (FsPutFileW): installs a plugin file or archive\n"
     L"  rm <remote>          deletes an entry (FsDeleteFileW): uninstalls the plugin\n"
+    L"  parallel <threads> <rounds> <folder>\n"
+    L"                       lists the folder and fetches the page of every entry on several\n"
+    L"                       threads at once, round after round, as Total Commander's panel and\n"
+    L"                       background threads do; prints how many results differed\n"
     L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
     L"Messages, questions (answered Yes unless --answer says otherwise) and log lines of the plugin are printed to stderr.\n";
@@ -210,6 +216,39 @@ int RunRm(TcHost& host, const std::wstring& remote) {
     return *result ? 0 : 1;
 }
 
+// Several threads list one folder and fetch the pages of its entries at the same time; every
+// listing is compared with the one made before, every fetch must succeed.
+int RunParallel(TcHost& host, int threads, int rounds, const std::wstring& folder) {
+    Listing reference;
+    bool ok = ListInto(host, folder, reference);
+    ReportCallbacks(host);
+    if (!ok) return 1;
+    const std::vector<std::wstring> names = reference.Names();
+    std::wstring temp = MakeTempFolder(L"tchost-parallel-");
+    std::atomic<int> listings{0}, differed{0}, pages{0}, failed{0};
+    std::vector<std::function<void()>> bodies;
+    for (int t = 0; t < threads; ++t)
+        bodies.push_back([&, t] {
+            const std::wstring target = temp + L"\\page" + std::to_wstring(t) + L".txt";
+            for (int round = 0; round < rounds; ++round) {
+                ++listings;
+                if (host.List(folder).Names() != names) ++differed;
+                for (const std::wstring& name : names) {
+                    if (reference.items.empty()) break;
+                    ++pages;
+                    if (host.GetFile(Child(folder, name), target, FS_COPYFLAGS_OVERWRITE) != FS_FILE_OK) ++failed;
+                }
+            }
+        });
+    RunConcurrently(bodies);
+    RemoveFolderTree(temp);
+    ReportCallbacks(host);
+    Out(std::to_wstring(threads) + L" threads x " + std::to_wstring(rounds) + L" rounds: " +
+        std::to_wstring(listings.load()) + L" listings (" + std::to_wstring(differed.load()) + L" differed), " +
+        std::to_wstring(pages.load()) + L" pages (" + std::to_wstring(failed.load()) + L" failed)\n");
+    return differed == 0 && failed == 0 ? 0 : 1;
+}
+
 int RunExports(TcHost& host) {
     std::vector<std::string> missing = host.MissingExports();
     for (const char* name : ExportNames()) {
@@ -324,6 +363,9 @@ int wmain(int argc, wchar_t** argv) {
                 status = RunRm(host, arg1);
             } else if (command == L"cat" && words.size() == 2) {
                 status = RunCat(host, arg1);
+            } else if (command == L"parallel" && words.size() == 4) {
+                status = RunParallel(host, std::max(1, _wtoi(arg1.c_str())), std::max(1, _wtoi(arg2.c_str())),
+                                     words[3]);
             } else {
                 Err(kUsage);
             }
