@@ -69,12 +69,12 @@ TEST(ArchiveExtract, ExtractsZipArchivesAndRefusesEntriesThatLeaveTheFolder) {
 TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
     TempDir dir;
     WriteBytes(dir.Path(L"a.zip"), BuildZip({{"late.txt", "late"}}));
-    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"3000");
+    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
     const DWORD start = GetTickCount();
     EXPECT_NE(ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200), 0);
-    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_LT(GetTickCount() - start, 1200u);
     EXPECT_EQ(RunningTarChildren(), 0) << "the extractor was ended";
-    Sleep(3500);
+    Sleep(1800);
     EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt"))) << "nothing is written after the time-out";
 
     // A program that cannot be started gives -1.

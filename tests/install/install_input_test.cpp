@@ -57,11 +57,11 @@ TEST(InstallInput, BadFilesEndWithTheirMessageAndChangeNothing) {
     for (const Case& c : cases) {
         InstallHost setup(kBaseIni);
         const std::wstring local = setup.Drop(c.name, c.bytes);
-        EXPECT_EQ(setup.Put(local), tchost::FS_FILE_WRITEERROR) << c.what;
+        EXPECT_EQ(setup.Put(local, L"\\Lister\\new", tchost::FS_COPYFLAGS_MOVE), tchost::FS_FILE_WRITEERROR) << c.what;
         EXPECT_EQ(setup.Requests(RT_MsgOK), std::vector<std::wstring>{Failure(c.message)}) << c.what;
         EXPECT_EQ(setup.Ini(), kBaseIni) << c.what;
         EXPECT_TRUE(FilesBelow(setup.Plugins(L"")).empty()) << c.what;
-        EXPECT_EQ(FilesBelow(setup.drop.path()), std::vector<std::wstring>{c.name}) << c.what;
+        EXPECT_EQ(FilesBelow(setup.drop.path()), std::vector<std::wstring>{c.name}) << c.what << ": a failed move keeps its source";
         EXPECT_TRUE(setup.temp.Entries().empty()) << c.what << ": the extraction folder is in the recycle bin";
         EXPECT_TRUE(setup.temp.Entries(L"evil").empty()) << c.what;
         EXPECT_TRUE(setup.host.logs.empty()) << c.what;

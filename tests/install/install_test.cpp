@@ -149,6 +149,30 @@ TEST(Install, ArchivesWithAndWithoutPluginstInf) {
     }
 }
 
+TEST(Install, EachKindFromAnArchiveFoundByTheScan) {
+    struct Case {
+        const wchar_t* tiny;
+        const char* file;
+        const wchar_t* installedFile;
+        const char* iniLine;
+    };
+    const Case cases[] = {
+        {kTinyLister, "Viewer.wlx64", L"wlx\\Viewer\\Viewer.wlx64", "0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n"},
+        {kTinyPacker, "Pack.wcx64", L"wcx\\Pack\\Pack.wcx64", "pk=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n"},
+        {kTinyContent, "Info.wdx64", L"wdx\\Info\\Info.wdx64", "0=%COMMANDER_PATH%\\plugins\\wdx\\Info\\Info.wdx64\r\n"},
+        {kTinyFs, "Net.wfx64", L"wfx\\Net\\Net.wfx64", "Tiny FS=%COMMANDER_PATH%\\plugins\\wfx\\Net\\Net.wfx64\r\n"},
+    };
+    for (const Case& c : cases) {
+        InstallHost setup(kBaseIni, "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n");
+        setup.host.answers = {{TRUE, std::wstring(L"pk")}};  // the packer's extensions
+        const std::wstring archive = setup.DropZip(L"plugin.zip", {{"readme.txt", "r"}, {c.file, PluginBytes(c.tiny)}});
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK) << c.file;
+        EXPECT_EQ(ReadBytes(setup.Plugins(c.installedFile)), PluginBytes(c.tiny)) << c.file;
+        EXPECT_NE(setup.Ini().find(c.iniLine), std::string::npos) << c.file << "\n" << setup.Ini();
+        EXPECT_TRUE(setup.temp.Entries().empty()) << c.file;
+    }
+}
+
 TEST(Install, QuestionAnsweredNoAndQuestionsSwitchedOff) {
     {
         InstallHost setup(kBaseIni);
