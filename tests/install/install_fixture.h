@@ -81,12 +81,13 @@ struct InstallHost {
     tchost::TcHost host;
 
     explicit InstallHost(const std::string& ini = "[Configuration]\r\nx=1\r\n", const std::string& settings = "",
-                         bool german = false) {
+                         bool german = false, tchost::InitForm init = tchost::InitForm::Unicode) {
         tc.WriteIni(ini);
         MakeDirs(tc.Path(L"plugins"));  // the plugin base folder is Total Commander's, never created by the plugin
         std::string tovrel = "[Tovrel]\r\n" + settings;
         tchost::HostOptions options;
         options.commanderPath = tc.dir.path();
+        options.init = init;
         if (german) {
             options.copyDll = true;
             WriteBytes(tc.Path(L"plugins\\wfx\\Tovrel\\Languages\\Deutsch.lng"), "[info]\ncode=de\nlanguage=Deutsch\n");

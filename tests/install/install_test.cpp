@@ -258,3 +258,16 @@ TEST(Install, ProcessorTypeOfTheDroppedPlugin) {
         EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + kNew + "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Text\\Text.wlx\r\n");
     }
 }
+
+TEST(Install, WithoutTheWideStartUpNothingIsAsked) {
+    // The host started the plugin with the narrow FsInit only: there is no request callback, so the
+    // questions are skipped (the messages would be message boxes: switched off here).
+    InstallHost setup(kBaseIni, "MessageAfterInstall=0\r\nMessageAfterUninstall=0\r\n", false, tchost::InitForm::Ansi);
+    EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_OK);
+    EXPECT_TRUE(FileExistsW(setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64")));
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Viewer"), TRUE);
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Viewer")));
+    EXPECT_TRUE(setup.host.requests.empty());
+    EXPECT_TRUE(setup.host.logs.empty());
+    EXPECT_TRUE(setup.host.progress.empty());
+}
