@@ -1,8 +1,8 @@
 #include "ui/bitness_cleanup.h"
 
 #include "filesystem/host_link.h"
+#include "install/leftover_files.h"
 #include "settings/language.h"
-#include "ui/awaiting_merge.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace tchost {
@@ -55,12 +56,16 @@ RequestAnswer NextAnswer(TcHost* host) {
 int WINAPI RecordProgressW(int pluginNr, WCHAR* source, WCHAR* target, int percent) {
     TcHost* host = HostFor(pluginNr);
     if (!host) return 0;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->progress.push_back({pluginNr, BoundedText(source), BoundedText(target), percent});
     return host->progressResult;
 }
 
 void WINAPI RecordLogW(int pluginNr, int type, WCHAR* text) {
-    if (TcHost* host = HostFor(pluginNr)) host->logs.push_back({pluginNr, type, BoundedText(text)});
+    TcHost* host = HostFor(pluginNr);
+    if (!host) return;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
+    host->logs.push_back({pluginNr, type, BoundedText(text)});
 }
 
 BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WCHAR* returned, int maxLength) {
@@ -74,6 +79,7 @@ BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WC
     call.hadBuffer = returned != nullptr;
     call.maxLength = maxLength;
     if (returned && maxLength > 0) call.defaultText = BoundedText(returned, static_cast<size_t>(maxLength));
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->requests.push_back(call);
     RequestAnswer answer = NextAnswer(host);
     if (answer.text) ReturnText<wchar_t>(returned, maxLength, *answer.text);
@@ -83,13 +89,17 @@ BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WC
 int WINAPI RecordProgressA(int pluginNr, char* source, char* target, int percent) {
     TcHost* host = HostFor(pluginNr);
     if (!host) return 0;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->progress.push_back({pluginNr, Widen(BoundedNarrow(source), CP_ACP), Widen(BoundedNarrow(target), CP_ACP),
                               percent});
     return host->progressResult;
 }
 
 void WINAPI RecordLogA(int pluginNr, int type, char* text) {
-    if (TcHost* host = HostFor(pluginNr)) host->logs.push_back({pluginNr, type, Widen(BoundedNarrow(text), CP_ACP)});
+    TcHost* host = HostFor(pluginNr);
+    if (!host) return;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
+    host->logs.push_back({pluginNr, type, Widen(BoundedNarrow(text), CP_ACP)});
 }
 
 BOOL WINAPI RecordRequestA(int pluginNr, int type, char* title, char* text, char* returned, int maxLength) {
@@ -104,6 +114,7 @@ BOOL WINAPI RecordRequestA(int pluginNr, int type, char* title, char* text, char
     call.maxLength = maxLength;
     if (returned && maxLength > 0)
         call.defaultText = Widen(BoundedNarrow(returned, static_cast<size_t>(maxLength)), CP_ACP);
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->requests.push_back(call);
     RequestAnswer answer = NextAnswer(host);
     if (answer.text) ReturnText<char>(returned, maxLength, Narrow(*answer.text, CP_ACP));
@@ -333,6 +344,7 @@ bool TcHost::SetDefaultParams(const std::string& iniName) {
 }
 
 void TcHost::ClearRecords() {
+    std::lock_guard<std::mutex> lock(recordsLock);
     requests.clear();
     logs.clear();
     progress.clear();
@@ -636,6 +648,22 @@ void TcHost::PumpMessages(DWORD milliseconds) {
 }
 
 // ---- Files ----------------------------------------------------------------------------------------
+
+// ---- Several threads at once ----------------------------------------------------------------------
+
+void RunConcurrently(const std::vector<std::function<void()>>& bodies) {
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // manual reset: releases all at once
+    std::vector<std::thread> threads;
+    threads.reserve(bodies.size());
+    for (const std::function<void()>& body : bodies)
+        threads.emplace_back([start, &body] {
+            WaitForSingleObject(start, INFINITE);
+            body();
+        });
+    SetEvent(start);
+    for (std::thread& thread : threads) thread.join();
+    CloseHandle(start);
+}
 
 std::wstring MakeTempFolder(const std::wstring& prefix) {
     static std::atomic<unsigned> counter{0};

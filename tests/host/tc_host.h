@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,7 +202,10 @@ public:
     std::optional<int> InitAnsi();
     bool SetDefaultParams(const std::string& iniName);  // false: export missing
 
-    // Recorded callbacks and the script of answers.
+    // Recorded callbacks and the script of answers. The callbacks may come from several threads at
+    // once (see RunConcurrently); they record under `recordsLock`. Read the records when the calls
+    // have returned.
+    std::mutex recordsLock;
     std::vector<RequestCall> requests;
     std::vector<LogCall> logs;
     std::vector<ProgressCall> progress;
@@ -286,6 +291,13 @@ private:
     HWND list_ = nullptr;
     std::wstring currentFolder_;
 };
+
+// ---- Several threads at once ----------------------------------------------------------------------
+
+// Total Commander calls a file-system plugin from its panel thread and from background threads
+// (copies, icons, custom columns). Runs each body on a thread of its own, all released at the same
+// moment, and returns when every one has ended.
+void RunConcurrently(const std::vector<std::function<void()>>& bodies);
 
 // ---- Small file helpers the host and its command line use ---------------------------------------
 

@@ -188,6 +188,55 @@ TEST_F(DialogRun, CleanUpButtonTellsWhenThereIsNothingToCleanUp) {
     EXPECT_EQ(message, NothingToCleanUpText());
 }
 
+TEST_F(DialogRun, CleanUpButtonAsksThenMovesTheUnusedFiles) {
+    TcFolder tc;
+    tc.WriteIni("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\A\\a.wlx\r\n"
+                "1=%COMMANDER_PATH%\\plugins\\wlx\\B\\b.wlx64\r\n"
+                "[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wdx\\C\\c.wdx\r\n");
+    const wchar_t* const unused[] = {L"plugins\\wlx\\A\\a.wlx", L"plugins\\wlx\\B\\b.wlx", L"plugins\\wdx\\C\\c.wdx"};
+    for (const wchar_t* file : unused) {
+        WriteFakePe(tc.Path(file), 0x14C, 512 * 1024);  // 3 files of 0.5 MiB
+        WriteFakePe(tc.Path(std::wstring(file) + L"64"), 0x8664);
+    }
+    const SettingsGeometry at;
+    std::vector<std::wstring> messages;
+    HWND answered = nullptr;
+    auto answer = [&](int button) -> ScriptStep {  // the next message box, not the one answered before
+        return [&, button] {
+            HWND box = FindMessageBox();
+            if (!box || (box == answered && IsWindow(box))) return false;
+            messages.push_back(MessageBoxText(box));
+            AnswerMessageBox(box, button);
+            answered = box;
+            return true;
+        };
+    };
+    ManagerSettings settings;
+    {
+        TimerScript script({Click(at.Tab(PageInstallation)), Click(at.Control(PageInstallation, 2)), answer(IDNO),
+                            [&] { return !IsWindow(answered); }, Key(VK_ESCAPE)});
+        EXPECT_FALSE(ShowSettingsDialog(nullptr, settings, L""));
+        EXPECT_TRUE(script.Finished());
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(L"3 unused file(s) (1.5 MB) in the plugin folders", 0), 0u) << U8(messages[0]);
+    for (const wchar_t* file : unused) EXPECT_TRUE(FileExistsW(tc.Path(file)));
+
+    messages.clear();
+    {
+        TimerScript script({Click(at.Tab(PageInstallation)), Click(at.Control(PageInstallation, 2)), answer(IDYES),
+                            answer(IDOK), [&] { return !IsWindow(answered); }, Key(VK_ESCAPE)});
+        EXPECT_FALSE(ShowSettingsDialog(nullptr, settings, L""));
+        EXPECT_TRUE(script.Finished());
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], CleanedUpText(3));
+    for (const wchar_t* file : unused) {
+        EXPECT_FALSE(FileExistsW(tc.Path(file)));
+        EXPECT_TRUE(FileExistsW(tc.Path(std::wstring(file) + L"64")));
+    }
+}
+
 TEST_F(DialogRun, FsConfigureSavesTheSettingsAndRefreshesThePanel) {
     tchost::TcHost host;
     tchost::HostOptions options;
@@ -225,7 +274,8 @@ TEST_F(DialogRun, FsConfigureSavesTheSettingsAndRefreshesThePanel) {
     // The dialog's window class stays registered until the module is unloaded.
     const HMODULE module = host.module();
     const std::wstring className = FormatWindowClassName(kDialogClass, reinterpret_cast<uintptr_t>(module));
-    WNDCLASSEXW info = {sizeof info};
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof info;
     EXPECT_TRUE(GetClassInfoExW(module, className.c_str(), &info));
     host.Unload();
     EXPECT_FALSE(GetClassInfoExW(module, className.c_str(), &info));
