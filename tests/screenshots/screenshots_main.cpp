@@ -21,41 +21,41 @@
 
 namespace {
 
-struct ShotSpec {
+struct Shot {
     int themeMode;  // ThemeLight or ThemeDark
     int dpi;
     std::wstring file;  // where the PNG goes
 };
 
-// Paints a client area of `size` through `paint` and writes it to the spec's file.
-bool SavePainted(const ShotSpec& spec, SIZE size, const std::function<void(HDC, const RECT&)>& paint) {
+// Paints a client area of `size` through `paint` and writes it to the shot's file.
+bool SavePainted(const Shot& shot, SIZE size, const std::function<void(HDC, const RECT&)>& paint) {
     DibCanvas canvas(size.cx, size.cy);
     paint(canvas.dc(), canvas.Rect());
-    return SavePng(canvas, spec.file);
+    return SavePng(canvas, shot.file);
 }
 
-bool ShootSettingsPage(const ShotSpec& spec, int page) {
+bool ShootSettingsPage(const Shot& shot, int page) {
     CustomDialog dialog;
-    BuildUiThemeForDpi(dialog.theme, nullptr, spec.themeMode, spec.dpi);
+    BuildUiThemeForDpi(dialog.theme, nullptr, shot.themeMode, shot.dpi);
     ManagerSettings settings;
     settings.reorderHotkey = true;
     BuildSettingsDialog(dialog, settings, L"C:\\Program Files\\totalcmd\\fsplugin.ini");
     const SIZE size = LayoutSettingsDialog(dialog);
     dialog.currentPage = page;
-    return SavePainted(spec, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
 }
 
 struct WindowEntry {
     const wchar_t* name;
-    std::function<bool(const ShotSpec&)> shoot;
+    std::function<bool(const Shot&)> shoot;
 };
 
 const WindowEntry kWindows[] = {
-    {L"settings-page1", [](const ShotSpec& s) { return ShootSettingsPage(s, PageAppearance); }},
-    {L"settings-page2", [](const ShotSpec& s) { return ShootSettingsPage(s, PageInstallation); }},
-    {L"settings-page3", [](const ShotSpec& s) { return ShootSettingsPage(s, PageNotifications); }},
-    {L"settings-page4", [](const ShotSpec& s) { return ShootSettingsPage(s, PageOrder); }},
-    {L"settings-page5", [](const ShotSpec& s) { return ShootSettingsPage(s, PageInfo); }},
+    {L"settings-page1", [](const Shot& s) { return ShootSettingsPage(s, PageAppearance); }},
+    {L"settings-page2", [](const Shot& s) { return ShootSettingsPage(s, PageInstallation); }},
+    {L"settings-page3", [](const Shot& s) { return ShootSettingsPage(s, PageNotifications); }},
+    {L"settings-page4", [](const Shot& s) { return ShootSettingsPage(s, PageOrder); }},
+    {L"settings-page5", [](const Shot& s) { return ShootSettingsPage(s, PageInfo); }},
 };
 
 }  // namespace
@@ -76,13 +76,13 @@ int wmain(int argc, wchar_t** argv) {
         if (!filter.empty() && std::wstring(window.name).find(filter) == std::wstring::npos) continue;
         for (int mode : {ThemeLight, ThemeDark}) {
             for (int dpi : {96, 144}) {
-                ShotSpec spec{mode, dpi,
+                Shot shot{mode, dpi,
                               folder + L"\\" + window.name + (mode == ThemeDark ? L"-dark-" : L"-light-") +
                                   std::to_wstring(dpi) + (german ? L"-de" : L"") + L".png"};
-                if (window.shoot(spec)) {
+                if (window.shoot(shot)) {
                     ++written;
                 } else {
-                    fwprintf(stderr, L"%ls: not written\n", spec.file.c_str());
+                    fwprintf(stderr, L"%ls: not written\n", shot.file.c_str());
                     ++failed;
                 }
             }

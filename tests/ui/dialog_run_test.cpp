@@ -255,8 +255,8 @@ TEST_F(DialogRun, FsConfigureSavesTheSettingsAndRefreshesThePanel) {
     EXPECT_EQ(ReadBytes(host.FsPluginIni()).find("ShowSettingsEntry"), std::string::npos);
 
     TimerScript script({OnDialog([&](HWND) { parentDisabled = !IsWindowEnabled(host.window()); }),
-                        Click(at.Control(PageAppearance, 5)), Click(at.Tab(PageOrder)), Click(at.Control(PageOrder, 3)),
-                        Click(at.Ok())});
+                        Click(at.Control(PageAppearance, 5)), Click(at.Control(PageAppearance, 1)),
+                        Click(at.Tab(PageOrder)), Click(at.Control(PageOrder, 3)), Click(at.Ok())});
     EXPECT_EQ(host.Configure(), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_TRUE(parentDisabled);
@@ -265,6 +265,7 @@ TEST_F(DialogRun, FsConfigureSavesTheSettingsAndRefreshesThePanel) {
     EXPECT_NE(saved.find("ShowSettingsEntry=0\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("ReorderHotkey=1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("ReorderKeys=Ctrl+Alt\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Language=tc\r\n"), std::string::npos) << saved;  // Auto -> Like TC
     host.PumpMessages(50);
     EXPECT_EQ(host.refreshCount, 1);
     // The root listing follows the new setting at once.
