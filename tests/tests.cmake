@@ -20,7 +20,7 @@ target_compile_definitions(tovrel_test_support PUBLIC
   TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
 
 # Optional pieces that the test suites build on (tiny real plugins, the test host).
-foreach(part plugins host tar)
+foreach(part plugins host tar screenshots)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
     include(${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
   endif()

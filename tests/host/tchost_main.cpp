@@ -44,6 +44,8 @@ const wchar_t kUsage[] =
     L"                       lists the folder and fetches the page of every entry on several\n"
     L"                       threads at once, round after round, as Total Commander's panel and\n"
     L"                       background threads do; prints how many results differed\n"
+    L"  configure            opens the plugin's settings dialog (FsConfigure) and prints what\n"
+    L"                       fsplugin.ini holds afterwards\n"
     L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
     L"Messages, questions (answered Yes unless --answer says otherwise) and log lines of the plugin are printed to stderr.\n";
@@ -166,6 +168,17 @@ int RunGet(TcHost& host, const std::wstring& remote, const std::wstring& local) 
     return *result == FS_FILE_OK ? 0 : 1;
 }
 
+std::string ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
 int RunCat(TcHost& host, const std::wstring& remote) {
     std::wstring folder = MakeTempFolder(L"tchost-cat-");
     std::wstring local = folder + L"\\page.txt";
@@ -179,19 +192,24 @@ int RunCat(TcHost& host, const std::wstring& remote) {
         Err(remote + L": " + FileResultName(*result) + L"\n");
         status = 1;
     } else {
-        HANDLE file = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::string bytes;
-        if (file != INVALID_HANDLE_VALUE) {
-            char chunk[4096];
-            DWORD read = 0;
-            while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
-            CloseHandle(file);
-        }
+        std::string bytes = ReadWholeFile(local);
         if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
         Out(Widen(bytes));
     }
     RemoveFolderTree(folder);
     return status;
+}
+
+// The settings dialog is modal: the command returns when it is closed.
+int RunConfigure(TcHost& host) {
+    std::optional<int> result = host.Configure();
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsConfigure: export missing\n");
+        return 2;
+    }
+    Out(Widen(ReadWholeFile(host.FsPluginIni())));
+    return 0;
 }
 
 int RunPut(TcHost& host, const std::wstring& local, const std::wstring& remote) {
@@ -366,6 +384,8 @@ int wmain(int argc, wchar_t** argv) {
             } else if (command == L"parallel" && words.size() == 4) {
                 status = RunParallel(host, std::max(1, _wtoi(arg1.c_str())), std::max(1, _wtoi(arg2.c_str())),
                                      words[3]);
+            } else if (command == L"configure") {
+                status = RunConfigure(host);
             } else {
                 Err(kUsage);
             }
