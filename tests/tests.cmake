@@ -20,7 +20,7 @@ target_compile_definitions(tovrel_test_support PUBLIC
   TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
 
 # Optional pieces that the test suites build on (tiny real plugins, the test host).
-foreach(part plugins host)
+foreach(part plugins host tar screenshots)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
     include(${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
   endif()
@@ -40,6 +40,9 @@ foreach(subsystem config settings filesystem install ui)
     if(TARGET tchost)
       add_dependencies(${subsystem}_tests tchost)
     endif()
+    if(TARGET tar_standin)
+      add_dependencies(${subsystem}_tests tar_standin)
+    endif()
     gtest_discover_tests(${subsystem}_tests
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
@@ -54,8 +57,3 @@ add_test(NAME dll_exports
   COMMAND ${CMAKE_SOURCE_DIR}/tests/check-dll-exports
           ${CMAKE_SOURCE_DIR}/src/filesystem/exports.def
           $<TARGET_FILE:tovrel> ${TOVREL_DLL32})
-
-# The order window's screenshots for people to look at (scripts/screenshots-order); not a test.
-add_executable(order_screenshots ${CMAKE_SOURCE_DIR}/tests/ui/screenshots/order_screenshots_main.cpp)
-target_link_libraries(order_screenshots PRIVATE tovrel_test_support)
-target_link_options(order_screenshots PRIVATE ${TOVREL_STATIC_LINK} -municode)

@@ -1,6 +1,5 @@
 #include "ui/order_window.h"
 
-#include "config/plugin_file.h"
 #include "config/tc_context.h"
 #include "filesystem/export_guard.h"
 #include "filesystem/host_link.h"
@@ -12,11 +11,11 @@
 #include "ui/order_texts.h"
 #include "ui/order_window_input.h"
 #include "ui/order_window_paint.h"
+#include "ui/window_class.h"
 
 #include <dwmapi.h>
 #include <windowsx.h>
 
-#include <cwchar>
 #include <memory>
 #include <optional>
 
@@ -27,30 +26,7 @@ constexpr DWORD kOrderWindowExStyle = WS_EX_DLGMODALFRAME;
 constexpr DWORD kDwmUseImmersiveDarkMode = 20;
 constexpr DWORD kDwmUseImmersiveDarkModeBefore20H1 = 19;
 
-// The module that owns the class: the plugin DLL, or the program this code is linked into.
-HINSTANCE WindowModule() {
-    if (Host.moduleInstance) return Host.moduleInstance;
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&OrderWindowProc), &module);
-    return module;
-}
-
-// Once per process; the module unregisters the class when it is unloaded.
-bool RegisterOrderWindowClass() {
-    if (OrderWindowClassName[0]) return true;
-    HINSTANCE module = WindowModule();
-    const std::wstring name = OrderWindowClassNameFor(reinterpret_cast<uintptr_t>(module), OwnMachineType);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = OrderWindowProc;
-    windowClass.hInstance = module;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    wcsncpy(OrderWindowClassName, name.c_str(), kWindowClassNameSize - 1);
-    return true;
-}
+constexpr wchar_t kOrderWindowClassPrefix[] = L"TovrelWfxOrder_";
 
 POINT PointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
@@ -150,7 +126,7 @@ HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client) {
     const int x = (around.left + around.right - width) / 2;
     const int y = (around.top + around.bottom - height) / 2;
     return CreateWindowExW(kOrderWindowExStyle, OrderWindowClassName, OrderWindowTitle().c_str(), kOrderWindowStyle,
-                           x, y, width, height, parent, nullptr, WindowModule(), &state);
+                           x, y, width, height, parent, nullptr, UiModule(), &state);
 }
 
 // Writes the dirty tabs in tab order, stopping at the first failure (after a message). True when a
@@ -171,13 +147,6 @@ bool ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
 
 }  // namespace
 
-std::wstring OrderWindowClassNameFor(uint64_t module, unsigned short machine) {
-    const int digits = machine == kMachineI386 ? 8 : 16;
-    std::wstring name = L"TovrelWfxOrder_";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) name += L"0123456789ABCDEF"[(module >> shift) & 0xF];
-    return name;
-}
-
 LRESULT CALLBACK OrderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* state = static_cast<OrderWindowState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -193,7 +162,9 @@ LRESULT CALLBACK OrderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool ShowOrderWindow(HWND parent, int type) {
-    if (!RegisterOrderWindowClass()) return false;
+    DWORD classError = 0;  // registered once per process; the module unregisters it at unload
+    if (!RegisterOwnWindowClass(OrderWindowClassName, kOrderWindowClassPrefix, OrderWindowProc, classError))
+        return false;
     auto state = std::make_unique<OrderWindowState>();
     BuildUiTheme(state->theme, parent, CurrentSettings.theme);
 

@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <string>
-
 // Opens the window on the tab of a plugin type (content, file system; anything else: lister) and,
 // after OK, writes the changed tabs, clears the listings, gives the restart notice and asks the
 // parent's root owner to reread its panel. True when OK was chosen and a changed tab was written or
@@ -15,7 +12,3 @@
 bool ShowOrderWindow(HWND parent, int type);
 
 LRESULT CALLBACK OrderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// "TovrelWfxOrder_" and the module handle in upper-case hexadecimal: 16 digits for a 64-bit
-// module, 8 for a 32-bit one.
-std::wstring OrderWindowClassNameFor(uint64_t module, unsigned short machine);

@@ -145,8 +145,12 @@ void ReleaseThemeObjects(UiTheme& theme) {
 void DestroyUiTheme(UiTheme& theme) { ReleaseThemeObjects(theme); }
 
 void BuildUiTheme(UiTheme& theme, HWND window, int themeMode) {
+    BuildUiThemeForDpi(theme, window, themeMode, WindowDpi(window));
+}
+
+void BuildUiThemeForDpi(UiTheme& theme, HWND window, int themeMode, int dpi) {
     ReleaseThemeObjects(theme);
-    theme.dpi = WindowDpi(window);
+    theme.dpi = dpi;
 
     std::optional<bool> totalCommanderDark;
     if (themeMode == ThemeLikeTotalCommander) totalCommanderDark = TotalCommanderDark(window);

@@ -45,6 +45,8 @@ int ScaleForDpi(const UiTheme& theme, int v);
 // Fills the theme for a window (may be null) and a ThemeMode value: its DPI, palette, accent and fonts.
 // A theme may be built again; its previous fonts are released first.
 void BuildUiTheme(UiTheme& theme, HWND window, int themeMode);
+// The same for a given DPI (the layouts and the screenshots at 96, 120 and 144 DPI).
+void BuildUiThemeForDpi(UiTheme& theme, HWND window, int themeMode, int dpi);
 // Deletes the fonts and sets them to null (safe to call again).
 void ReleaseThemeObjects(UiTheme& theme);
 void DestroyUiTheme(UiTheme& theme);

@@ -6,11 +6,7 @@
 
 namespace {
 
-// A theme of the given mode at a fixed DPI (the fonts do not matter to interior pixels).
-void MakeTheme(UiTheme& theme, int mode, int dpi) {
-    BuildUiTheme(theme, nullptr, mode);
-    theme.dpi = dpi;
-}
+void MakeTheme(UiTheme& theme, int mode, int dpi) { BuildUiThemeForDpi(theme, nullptr, mode, dpi); }
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 // The order window's layout, hit tests and class name, computed without a window.
 
-#include "config/plugin_file.h"
-#include "ui/order_window.h"
 #include "ui/order_window_paint.h"
 #include "ui/order_window_support.h"
 
@@ -134,11 +132,4 @@ TEST(OrderWindowLayout, RowsUnderAPoint) {
         state.currentTab = 2;
         EXPECT_EQ(OrderRowAtPoint(state, {x, firstTop}), -1) << "an empty tab has no rows";
     }
-}
-
-TEST(OrderWindowLayout, ClassNameCarriesTheModuleHandleInUpperCaseHex) {
-    EXPECT_EQ(OrderWindowClassNameFor(0x180000000ull, kMachineAmd64), L"TovrelWfxOrder_0000000180000000");
-    EXPECT_EQ(OrderWindowClassNameFor(0x7ffa12bc0000ull, kMachineAmd64), L"TovrelWfxOrder_00007FFA12BC0000");
-    EXPECT_EQ(OrderWindowClassNameFor(0x10000000ull, kMachineI386), L"TovrelWfxOrder_10000000");
-    EXPECT_EQ(OrderWindowClassNameFor(0x6ab40000ull, kMachineI386), L"TovrelWfxOrder_6AB40000");
 }

@@ -3,12 +3,14 @@
 // that reaches the test host's window.
 
 #include "config/change_fixture.h"
-#include "config/plugin_file.h"
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
 #include "host/tc_host.h"
+#include "support/window_driver.h"
+#include "ui/settings_dialog.h"
 #include "ui/order_window.h"
 #include "ui/order_window_support.h"
+#include "ui/window_class.h"
 
 #include <gtest/gtest.h>
 
@@ -17,65 +19,9 @@
 
 namespace {
 
-// A script of steps run from a thread timer inside the window's modal loop. Each step gets the order
-// window (null while none is open) and returns true when it is done; the next tick runs the next step.
-class TimerScript {
-public:
-    using Step = std::function<bool(HWND orderWindow)>;
+constexpr wchar_t kOrderClass[] = L"TovrelWfxOrder_";
 
-    explicit TimerScript(std::vector<Step> steps) : steps_(std::move(steps)), start_(GetTickCount()) {
-        running_ = this;
-        timer_ = SetTimer(nullptr, 0, 15, Tick);
-    }
-    ~TimerScript() {
-        KillTimer(nullptr, timer_);
-        running_ = nullptr;
-    }
-    TimerScript(const TimerScript&) = delete;
-    TimerScript& operator=(const TimerScript&) = delete;
-    bool Finished() const { return next_ == steps_.size(); }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        TimerScript* script = running_;
-        if (!script || script->Finished()) return;
-        HWND window = FindThreadWindow(L"TovrelWfxOrder_");
-        if (GetTickCount() - script->start_ > 15000) {  // stuck: close what is open so the test ends
-            if (HWND box = FindThreadWindow(L"#32770")) PostMessageW(box, WM_COMMAND, IDOK, 0);
-            if (window) PostMessageW(window, WM_CLOSE, 0, 0);
-            return;
-        }
-        if (script->steps_[script->next_](window)) ++script->next_;
-    }
-
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    DWORD start_;
-    UINT_PTR timer_ = 0;
-    static TimerScript* running_;
-
-public:
-    // A window of this thread whose class name starts with the prefix.
-    static HWND FindThreadWindow(const wchar_t* prefix) {
-        struct Search {
-            std::wstring prefix;
-            HWND found = nullptr;
-        } search{prefix};
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM context) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(context);
-                wchar_t name[128] = {};
-                GetClassNameW(window, name, 128);
-                if (std::wstring(name).rfind(s->prefix, 0) != 0) return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-};
-TimerScript* TimerScript::running_ = nullptr;
+HWND OrderWindow() { return FindThreadWindow(kOrderClass); }
 
 OrderWindowState& StateOf(HWND window) {
     return *reinterpret_cast<OrderWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -86,8 +32,9 @@ void PostMouse(HWND window, UINT message, POINT point, WPARAM keys = MK_LBUTTON)
 }
 
 // Drags row `from` of the current tab onto row `to` and lets go.
-TimerScript::Step DragRow(int from, int to) {
-    return [from, to](HWND window) {
+ScriptStep DragRow(int from, int to) {
+    return [from, to] {
+        HWND window = OrderWindow();
         if (!window) return false;
         const OrderWindowState& state = StateOf(window);
         const POINT start = RowPoint(state, from), end = RowPoint(state, to);
@@ -99,27 +46,23 @@ TimerScript::Step DragRow(int from, int to) {
     };
 }
 
-TimerScript::Step Key(UINT key, bool ctrl = false) {
-    return [key, ctrl](HWND window) {
+ScriptStep Key(UINT key, bool ctrl = false) {
+    return [key, ctrl] {
+        HWND window = OrderWindow();
         if (!window) return false;
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-        SetKeyboardState(keys);
-        PostMessageW(window, WM_KEYDOWN, key, 1);
+        SetModifierKeys(ctrl, false, false);
+        PostKey(window, key);
         return true;
     };
 }
 
 // Waits for a message box, keeps its text and closes it.
-TimerScript::Step AnswerMessageBox(std::vector<std::wstring>& texts) {
-    return [&texts](HWND) {
-        HWND box = TimerScript::FindThreadWindow(L"#32770");
+ScriptStep CloseMessageBox(std::vector<std::wstring>& texts) {
+    return [&texts] {
+        HWND box = FindMessageBox();
         if (!box) return false;
-        wchar_t text[512] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 512);
-        texts.push_back(text);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        texts.push_back(MessageBoxText(box));
+        AnswerMessageBox(box, IDOK);
         return true;
     };
 }
@@ -170,10 +113,10 @@ TEST(OrderWindowRun, ADraggedRowIsWrittenAfterOkAndThePanelRereads) {
     bool parentDisabled = false;
     std::string iniWhileOpen;
     TimerScript script({DragRow(0, 2),
-                        [&](HWND window) {
+                        [&] {
                             parentDisabled = !IsWindowEnabled(parent);
                             iniWhileOpen = f.Ini();
-                            return window != nullptr;
+                            return OrderWindow() != nullptr;
                         },
                         Key(VK_RETURN)});
     EXPECT_TRUE(ShowOrderWindow(parent, Lister));
@@ -188,11 +131,11 @@ TEST(OrderWindowRun, ADraggedRowIsWrittenAfterOkAndThePanelRereads) {
     EXPECT_EQ(f.Refreshes(), 1);
     EXPECT_EQ(LoggedTexts, std::vector<std::wstring>{L"Total Commander applies plugin changes after a restart."});
     EXPECT_EQ(ListedNames(Lister), (std::vector<std::wstring>{L"00 b", L"01 c", L"02 a"})) << "listings cleared";
-    EXPECT_FALSE(TimerScript::FindThreadWindow(L"TovrelWfxOrder_")) << "the window is gone";
+    EXPECT_FALSE(OrderWindow()) << "the window is gone";
 
     // The class stays registered under the module's name (this program's, as the code is linked in).
     const std::wstring className =
-        OrderWindowClassNameFor(reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr)), OwnMachineType);
+        FormatWindowClassName(kOrderClass, reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr)));
     EXPECT_EQ(std::wstring(OrderWindowClassName), className);
     WNDCLASSEXW info = {};
     info.cbSize = sizeof info;
@@ -202,7 +145,8 @@ TEST(OrderWindowRun, ADraggedRowIsWrittenAfterOkAndThePanelRereads) {
 TEST(OrderWindowRun, EscapeClosesWithoutWriting) {
     RunFixture f(kListersAndContent);
     int32_t firstTab = -1;
-    TimerScript script({[&](HWND window) {
+    TimerScript script({[&] {
+                            HWND window = OrderWindow();
                             if (!window) return false;
                             firstTab = StateOf(window).currentTab;
                             return true;
@@ -235,7 +179,8 @@ TEST(OrderWindowRun, SwitchingTabsMidDragEndsTheDrag) {
                         "4=c:\\p\\e.wlx", "5=c:\\p\\f.wlx", "[ContentPlugins]", "0=c:\\p\\x.wdx", "1=c:\\p\\y.wdx"}));
     bool capturedWhileDragging = false, timerAfterSwitch = true, captureAfterSwitch = true;
     int32_t sourceAfterSwitch = 0;
-    TimerScript script({[&](HWND window) {
+    TimerScript script({[&] {
+                            HWND window = OrderWindow();
                             if (!window) return false;
                             const OrderWindowState& state = StateOf(window);
                             const POINT start = RowPoint(state, 5);
@@ -243,12 +188,14 @@ TEST(OrderWindowRun, SwitchingTabsMidDragEndsTheDrag) {
                             PostMouse(window, WM_MOUSEMOVE, {start.x, start.y - 20});
                             return true;
                         },
-                        [&](HWND window) {
+                        [&] {
+                            HWND window = OrderWindow();
                             capturedWhileDragging = StateOf(window).dragging && GetCapture() == window;
-                            PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
+                            PostKey(window, VK_TAB);
                             return true;
                         },
-                        [&](HWND window) {
+                        [&] {
+                            HWND window = OrderWindow();
                             const OrderWindowState& state = StateOf(window);
                             sourceAfterSwitch = state.dragSource;
                             captureAfterSwitch = GetCapture() == window;
@@ -272,11 +219,12 @@ TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
     std::optional<WriteLock> lock;
     std::vector<std::wstring> messages;
     TimerScript script({DragRow(0, 1), Key(VK_TAB), DragRow(1, 0),
-                        [&](HWND window) {
+                        [&] {
                             lock.emplace(f.host.WincmdIni());
-                            return PostMessageW(window, WM_KEYDOWN, VK_RETURN, 1) != FALSE;
+                            PostKey(OrderWindow(), VK_RETURN);
+                            return true;
                         },
-                        AnswerMessageBox(messages)});
+                        CloseMessageBox(messages)});
     EXPECT_TRUE(ShowOrderWindow(f.host.window(), Lister));
     lock.reset();
     ASSERT_EQ(messages.size(), 1u);
@@ -290,11 +238,48 @@ TEST(OrderWindowRun, WithoutWincmdIniTheWindowDoesNotOpen) {
     TcFolder tc;  // no wincmd.ini in it
     std::vector<std::wstring> messages;
     bool windowSeen = false;
-    TimerScript script({[&](HWND window) {
-        windowSeen = windowSeen || window;
-        return AnswerMessageBox(messages)(window);
+    TimerScript script({[&] {
+        windowSeen = windowSeen || OrderWindow();
+        return CloseMessageBox(messages)();
     }});
     EXPECT_FALSE(ShowOrderWindow(nullptr, Lister));
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Total Commander's wincmd.ini was not found."});
     EXPECT_FALSE(windowSeen);
+}
+
+// Through the DLL: FsConfigure opens the settings, whose Open button on the Order page opens the
+// order window over them. Its change is written when it closes, the panel (the root owner of the
+// settings dialog) rereads, and the class goes away with the module.
+TEST(OrderWindowRun, OpenedFromTheSettingsDialogOfTheDll) {
+    RunFixture f(kListersAndContent);
+    CustomDialog geometry;  // where the settings dialog puts its tabs and buttons
+    BuildUiTheme(geometry.theme, nullptr, ThemeAuto);
+    BuildSettingsDialog(geometry, ManagerSettings(), L"C:\\fsplugin.ini");
+    LayoutSettingsDialog(geometry);
+    const POINT orderTab = CenterOf(geometry.pageTabRects[PageOrder]);
+    const POINT openButton = CenterOf(geometry.sections[PageOrder].items[0].controlRect);
+    const POINT cancel = CenterOf(geometry.cancelRect);
+    ASSERT_EQ(geometry.sections[PageOrder].items[0].id, kOrderWindowButtonId);
+
+    TimerScript script({ClickIn(L"TovrelWfxDlg_", [&] { return orderTab; }),
+                        ClickIn(L"TovrelWfxDlg_", [&] { return openButton; }), Key(VK_DOWN, true), Key(VK_RETURN),
+                        [] { return OrderWindow() == nullptr; }, ClickIn(L"TovrelWfxDlg_", [&] { return cancel; })});
+    EXPECT_EQ(f.host.Configure(), 0);
+    EXPECT_TRUE(script.Finished());
+    SetModifierKeys(false, false, false);
+
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\b.wlx", "1=c:\\p\\a.wlx", "1_detect=\"EXT=\"A\"\"",
+                              "2=c:\\p\\c.wlx", "[ContentPlugins]", "0=c:\\p\\x.wdx", "1=c:\\p\\y.wdx",
+                              "[FileSystemPlugins]", "fs=c:\\p\\fs.wfx"}));
+    EXPECT_EQ(f.Refreshes(), 1) << "the settings were cancelled: only the order window's refresh";
+    ASSERT_EQ(f.host.logs.size(), 1u);
+    EXPECT_EQ(f.host.logs[0].text, L"Total Commander applies plugin changes after a restart.");
+
+    const HMODULE module = f.host.module();
+    const std::wstring className = FormatWindowClassName(kOrderClass, reinterpret_cast<uintptr_t>(module));
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetClassInfoExW(module, className.c_str(), &info));
+    f.host.Unload();
+    EXPECT_FALSE(GetClassInfoExW(module, className.c_str(), &info));
 }

@@ -1,8 +1,5 @@
-#include "support/order_screenshot.h"
+#include "order_scenes.h"
 
-#include "settings/manager_settings.h"
-#include "support/dib_canvas.h"
-#include "support/png_file.h"
 #include "ui/order_window_paint.h"
 
 #include <numeric>
@@ -55,20 +52,6 @@ void FillTab(OrderTab& tab, PluginType type, const SamplePlugin (&plugins)[N]) {
     std::iota(tab.order.begin(), tab.order.end(), 0);
 }
 
-// The palette of the mode and fonts made for the DPI (the window's own theme takes the DPI of its
-// parent; here it is chosen).
-void BuildThemeAt(UiTheme& theme, bool dark, int dpi) {
-    BuildUiTheme(theme, nullptr, dark ? ThemeDark : ThemeLight);
-    ReleaseThemeObjects(theme);
-    theme.dpi = dpi;
-    theme.uiFont = CreateUiFont(L"Segoe UI", 90, FW_NORMAL, dpi);
-    theme.uiFontSemibold = CreateUiFont(L"Segoe UI", 90, FW_SEMIBOLD, dpi);
-    theme.titleFont = CreateUiFont(L"Segoe UI", 110, FW_SEMIBOLD, dpi);
-    const wchar_t* iconFace = IsFontInstalled(L"Segoe Fluent Icons") ? L"Segoe Fluent Icons" : L"Segoe MDL2 Assets";
-    theme.iconFont = CreateUiFont(iconFace, 105, FW_NORMAL, dpi);
-    theme.smallIconFont = CreateUiFont(iconFace, 70, FW_NORMAL, dpi);
-}
-
 void SetScene(OrderWindowState& state, OrderScene scene) {
     switch (scene) {
         case OrderScene::Lister:
@@ -98,25 +81,12 @@ void SetScene(OrderWindowState& state, OrderScene scene) {
 
 }  // namespace
 
-const std::vector<OrderSceneName>& OrderScenes() {
-    static const std::vector<OrderSceneName> scenes = {{OrderScene::Lister, L"lister"},
-                                                       {OrderScene::Dragging, L"dragging"},
-                                                       {OrderScene::FileSystem, L"filesystem"},
-                                                       {OrderScene::Empty, L"empty"}};
-    return scenes;
-}
-
-bool RenderOrderWindowScreenshot(const std::wstring& path, bool dark, int dpi, OrderScene scene, std::wstring& error) {
-    OrderWindowState state;
-    BuildThemeAt(state.theme, dark, dpi);
+SIZE BuildOrderScene(OrderWindowState& state, int themeMode, int dpi, OrderScene scene) {
+    BuildUiThemeForDpi(state.theme, nullptr, themeMode, dpi);
     FillTab(state.tabs[0], Lister, kListers);
     FillTab(state.tabs[1], Content, kContent);
     FillTab(state.tabs[2], FileSystem, kFileSystems);
-    // The work area of a 1280 × 1024 screen.
     const SIZE client = LayoutOrderWindow(state, 1024, MeasureOrderNoteHeight(state.theme));
     SetScene(state, scene);
-
-    DibCanvas canvas(client.cx, client.cy);
-    PaintOrderWindow(canvas.dc(), state, canvas.Rect());
-    return WritePngFile(canvas, path, error);
+    return client;
 }

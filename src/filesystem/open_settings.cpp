@@ -1,0 +1,33 @@
+#include "filesystem/open_settings.h"
+
+#include "filesystem/export_guard.h"
+#include "filesystem/host_link.h"
+#include "filesystem/listings.h"
+#include "filesystem/panel_refresh.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+#include "ui/settings_dialog.h"
+
+void OpenSettings(HWND window) {
+    if (!SettingsLoaded) LoadSettings();
+    ManagerSettings settings = CurrentSettings;
+    if (!ShowSettingsDialog(window, settings, SettingsIniPath())) return;
+
+    ApplySettings(settings);
+    // The hotkeys' crash count goes back to 0 and the keyboard hook is installed here, once the
+    // hotkeys exist.
+    ApplyLanguage();
+    std::wstring error;
+    if (!SaveSettings(error)) {
+        ShowMessage(std::wstring(UiText(L"Die Einstellungen konnten nicht gespeichert werden:",
+                                        L"The settings could not be saved:")) +
+                    L"\r\n" + error);
+    }
+    InvalidateListings();
+    RefreshPanel(window, RefreshMode::Post);
+}
+
+int WINAPI FsConfigure(HWND parentWindow, void*) {
+    GuardExport([&] { OpenSettings(parentWindow); });
+    return 0;
+}
