@@ -3,22 +3,10 @@
 #include "filesystem/export_guard.h"
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
+#include "filesystem/panel_refresh.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "ui/settings_dialog.h"
-
-namespace {
-
-constexpr UINT kTotalCommanderCommand = WM_USER + 51;
-constexpr WPARAM kRereadSource = 540;
-
-// Asks the host's top-level window to reread its panel, without waiting.
-void PostPanelRefresh(HWND window) {
-    HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
-    if (top) PostMessageW(top, kTotalCommanderCommand, kRereadSource, 0);
-}
-
-}  // namespace
 
 void OpenSettings(HWND window) {
     if (!SettingsLoaded) LoadSettings();
@@ -36,7 +24,7 @@ void OpenSettings(HWND window) {
                     L"\r\n" + error);
     }
     InvalidateListings();
-    PostPanelRefresh(window);
+    RefreshPanel(window, RefreshMode::Post);
 }
 
 int WINAPI FsConfigure(HWND parentWindow, void*) {

@@ -2,11 +2,11 @@
 
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
-#include "ui/awaiting_merge.h"
 #include "ui/bitness_cleanup.h"
 #include "ui/build_info.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/editor_launch.h"
+#include "ui/order_window.h"
 
 #include <shellapi.h>
 

@@ -5,11 +5,13 @@
 // A window is added with one row of kWindows: a name and a function that builds the window's record
 // for a theme and a DPI and paints it with SavePainted.
 
+#include "order_scenes.h"
 #include "png_file.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "support/dib_canvas.h"
 #include "ui/dialog_paint.h"
+#include "ui/order_window_paint.h"
 #include "ui/settings_dialog.h"
 
 #include <objbase.h>
@@ -45,6 +47,12 @@ bool ShootSettingsPage(const Shot& shot, int page) {
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
 }
 
+bool ShootOrderWindow(const Shot& shot, OrderScene scene) {
+    OrderWindowState state;
+    const SIZE size = BuildOrderScene(state, shot.themeMode, shot.dpi, scene);
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintOrderWindow(dc, state, client); });
+}
+
 struct WindowEntry {
     const wchar_t* name;
     std::function<bool(const Shot&)> shoot;
@@ -56,6 +64,10 @@ const WindowEntry kWindows[] = {
     {L"settings-page3", [](const Shot& s) { return ShootSettingsPage(s, PageNotifications); }},
     {L"settings-page4", [](const Shot& s) { return ShootSettingsPage(s, PageOrder); }},
     {L"settings-page5", [](const Shot& s) { return ShootSettingsPage(s, PageInfo); }},
+    {L"order-lister", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Lister); }},
+    {L"order-dragging", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Dragging); }},
+    {L"order-filesystem", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::FileSystem); }},
+    {L"order-empty", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Empty); }},
 };
 
 }  // namespace
