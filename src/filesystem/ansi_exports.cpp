@@ -5,6 +5,7 @@
 #include "filesystem/export_guard.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
+#include "install/install_exports.h"
 
 #include <windows.h>
 
@@ -73,5 +74,20 @@ extern "C" int WINAPI FsGetFile(char* remoteName, char* localName, int copyFlags
         std::wstring remote = WidenHostText(remoteName);
         std::wstring local = WidenHostText(localName);
         return FsGetFileW(&remote[0], &local[0], copyFlags, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsPutFile(char* localName, char* remoteName, int copyFlags) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring local = WidenHostText(localName);
+        std::wstring remote = WidenHostText(remoteName);
+        return FsPutFileW(&local[0], &remote[0], copyFlags);
+    });
+}
+
+extern "C" BOOL WINAPI FsDeleteFile(char* remoteName) {
+    return GuardExport(FALSE, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        return FsDeleteFileW(&remote[0]);
     });
 }

@@ -101,7 +101,7 @@ HICON ComposeFolderIconFrom(HICON folder, HINSTANCE resources) {
     IconHandle plug(LoadModuleIcon(resources, kPluginOnIcon, size));
     IconImage overlay;
     if (plug && IconToImage(plug.Get(), overlay))
-        DrawOverlay(image, overlay, right - overlay.width, bottom - overlay.height);
+        DrawOverlay(image, overlay, right - overlay.width - 1, bottom - overlay.height);
     return IconFromImage(image);
 }
 

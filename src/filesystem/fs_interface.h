@@ -35,6 +35,8 @@ constexpr int FS_FILE_EXISTS = 1;
 constexpr int FS_FILE_NOTFOUND = 2;
 constexpr int FS_FILE_READERROR = 3;
 constexpr int FS_FILE_WRITEERROR = 4;
+constexpr int FS_FILE_USERABORT = 5;
+constexpr int FS_FILE_NOTSUPPORTED = 6;
 
 // Copy flags.
 constexpr int FS_COPYFLAGS_OVERWRITE = 1;

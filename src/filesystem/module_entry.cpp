@@ -4,6 +4,7 @@
 #include "filesystem/host_buffers.h"
 #include "filesystem/host_link.h"
 #include "config/string_helpers.h"
+#include "install/leftover_files.h"
 #include "settings/manager_settings.h"
 
 #include <cstring>
@@ -28,9 +29,10 @@ int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType lo
     Host.ProgressProcW = progressProc;
     Host.LogProcW = logProc;
     Host.RequestProcW = requestProc;
-    // Not built yet: the clean-up of plugin files that were replaced while in use (it belongs before
-    // the thread is recorded) and the keyboard hook for this thread (installed here when the settings
-    // were loaded before this call).
+    // Plugin files replaced while Total Commander had them loaded are free now.
+    GuardExport([] { CleanUpReplacedFiles(); });
+    // Not built yet: the keyboard hook for this thread (installed here when the settings were loaded
+    // before this call).
     Host.hostThreadId = GetCurrentThreadId();
     return 0;
 }

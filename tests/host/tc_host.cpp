@@ -468,6 +468,11 @@ std::optional<int> TcHost::ExecuteFileAnsi(const char* remote, const char* verb)
     return exports_.FsExecuteFile(window_, Data(r), Data(v));
 }
 
+std::optional<int> TcHost::Configure() {
+    if (!exports_.FsConfigure) return std::nullopt;
+    return exports_.FsConfigure(window_, nullptr);
+}
+
 std::optional<BOOL> TcHost::MkDir(const std::wstring& path) {
     if (!exports_.FsMkDirW) return std::nullopt;
     std::vector<WCHAR> p = Buffer(path, MAX_PATH);

@@ -230,6 +230,8 @@ public:
     std::optional<int> RenMovFileAnsi(const char* oldName, const char* newName, bool move, bool overwrite);
     std::optional<int> ExecuteFile(const std::wstring& remote, const std::wstring& verb);
     std::optional<int> ExecuteFileAnsi(const char* remote, const char* verb);
+    // FsConfigure with the panel window as parent (the plugin's settings; modal).
+    std::optional<int> Configure();
     std::optional<BOOL> MkDir(const std::wstring& path);
     std::optional<BOOL> MkDirAnsi(const char* path);
     std::optional<BOOL> RemoveDir(const std::wstring& path);

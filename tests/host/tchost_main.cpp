@@ -27,6 +27,8 @@ const wchar_t kUsage[] =
     L"  --dll <path>       the plugin (default: Tovrel.wfx64 beside tchost.exe)\n"
     L"  --set <key=value>  a setting in [Tovrel] of the copy's fsplugin.ini, e.g. --set View=1\n"
     L"  --keep             keep the temporary copy afterwards and print where it is\n"
+    L"  --answer <answer>  how the next question or prompt is answered: yes, no, or the text to\n"
+    L"                     type into a prompt (repeatable, used in order; afterwards: yes)\n"
     L"\n"
     L"commands:\n"
     L"  exports              the exports the plugin has and lacks\n"
@@ -43,14 +45,18 @@ const wchar_t kUsage[] =
     L"  fields <remote>      the eight content fields of an entry (FsContentGetSupportedField,\n"
     L"                       FsContentGetValueW)\n"
     L"  view                 the default column view (FsContentGetDefaultViewW and the ANSI twin)\n"
+    L"  put <local> <remote> copies a local file in (FsPutFileW): installs a plugin file or archive\n"
+    L"  rm <remote>          deletes an entry (FsDeleteFileW): uninstalls the plugin\n"
     L"  parallel <threads> <rounds> <folder>\n"
     L"                       lists the folder, fetches the page of every entry and reads its icons\n"
     L"                       and content fields on several threads at once, round after round, as\n"
     L"                       Total Commander's panel and background threads do; prints how many\n"
     L"                       results differed\n"
+    L"  configure            opens the plugin's settings dialog (FsConfigure) and prints what\n"
+    L"                       fsplugin.ini holds afterwards\n"
     L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
-    L"Messages, questions (answered Yes) and log lines of the plugin are printed to stderr.\n";
+    L"Messages, questions (answered Yes unless --answer says otherwise) and log lines of the plugin are printed to stderr.\n";
 
 // Console output as UTF-16 when it is a console, UTF-8 bytes when it is redirected.
 void Write(DWORD which, const std::wstring& text) {
@@ -170,6 +176,17 @@ int RunGet(TcHost& host, const std::wstring& remote, const std::wstring& local) 
     return *result == FS_FILE_OK ? 0 : 1;
 }
 
+std::string ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
 int RunCat(TcHost& host, const std::wstring& remote) {
     std::wstring folder = MakeTempFolder(L"tchost-cat-");
     std::wstring local = folder + L"\\page.txt";
@@ -183,14 +200,7 @@ int RunCat(TcHost& host, const std::wstring& remote) {
         Err(remote + L": " + FileResultName(*result) + L"\n");
         status = 1;
     } else {
-        HANDLE file = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::string bytes;
-        if (file != INVALID_HANDLE_VALUE) {
-            char chunk[4096];
-            DWORD read = 0;
-            while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) bytes.append(chunk, read);
-            CloseHandle(file);
-        }
+        std::string bytes = ReadWholeFile(local);
         if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
         Out(Widen(bytes));
     }
@@ -284,6 +294,40 @@ std::vector<std::wstring> EntryReadings(TcHost& host, const std::wstring& remote
     return readings;
 }
 
+// The settings dialog is modal: the command returns when it is closed.
+int RunConfigure(TcHost& host) {
+    std::optional<int> result = host.Configure();
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsConfigure: export missing\n");
+        return 2;
+    }
+    Out(Widen(ReadWholeFile(host.FsPluginIni())));
+    return 0;
+}
+
+int RunPut(TcHost& host, const std::wstring& local, const std::wstring& remote) {
+    std::optional<int> result = host.PutFile(local, remote, 0);
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsPutFileW: export missing\n");
+        return 2;
+    }
+    Out(FileResultName(*result) + L"\n");
+    return *result == FS_FILE_OK ? 0 : 1;
+}
+
+int RunRm(TcHost& host, const std::wstring& remote) {
+    std::optional<BOOL> result = host.DeleteEntry(remote);
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsDeleteFileW: export missing\n");
+        return 2;
+    }
+    Out(*result ? L"TRUE\n" : L"FALSE\n");
+    return *result ? 0 : 1;
+}
+
 // Several threads list one folder and fetch the pages of its entries at the same time; every
 // listing is compared with the one made before, every fetch must succeed.
 int RunParallel(TcHost& host, int threads, int rounds, const std::wstring& folder) {
@@ -348,15 +392,16 @@ int KeepDesktop() {
 
 int wmain(int argc, wchar_t** argv) {
     std::wstring tcFolder, dll;
-    std::vector<std::wstring> settings;
+    std::vector<std::wstring> settings, answers;
     bool keep = false;
     std::vector<std::wstring> words;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        if ((arg == L"--tc" || arg == L"--dll" || arg == L"--set") && i + 1 < argc) {
+        if ((arg == L"--tc" || arg == L"--dll" || arg == L"--set" || arg == L"--answer") && i + 1 < argc) {
             std::wstring value = argv[++i];
             if (arg == L"--tc") tcFolder = value;
             else if (arg == L"--dll") dll = value;
+            else if (arg == L"--answer") answers.push_back(value);
             else settings.push_back(value);
         } else if (arg == L"--keep") {
             keep = true;
@@ -401,6 +446,11 @@ int wmain(int argc, wchar_t** argv) {
         options.commanderPath = copy;
         options.dllPath = dll;
         std::wstring error;
+        for (const std::wstring& answer : answers) {
+            if (answer == L"yes") host.answers.push_back({TRUE, {}});
+            else if (answer == L"no") host.answers.push_back({FALSE, {}});
+            else host.answers.push_back({TRUE, answer});
+        }
         if (!host.Start(options, error)) {
             Err(error + L"\n");
         } else {
@@ -424,6 +474,10 @@ int wmain(int argc, wchar_t** argv) {
                 status = RunTree(host, words.size() > 1 ? arg1 : L"\\");
             } else if (command == L"get" && words.size() == 3) {
                 status = RunGet(host, arg1, arg2);
+            } else if (command == L"put" && words.size() == 3) {
+                status = RunPut(host, arg1, arg2);
+            } else if (command == L"rm" && words.size() == 2) {
+                status = RunRm(host, arg1);
             } else if (command == L"cat" && words.size() == 2) {
                 status = RunCat(host, arg1);
             } else if (command == L"icon" && words.size() >= 3 && words.size() <= 5) {
@@ -441,6 +495,8 @@ int wmain(int argc, wchar_t** argv) {
             } else if (command == L"parallel" && words.size() == 4) {
                 status = RunParallel(host, std::max(1, _wtoi(arg1.c_str())), std::max(1, _wtoi(arg2.c_str())),
                                      words[3]);
+            } else if (command == L"configure") {
+                status = RunConfigure(host);
             } else {
                 Err(kUsage);
             }
