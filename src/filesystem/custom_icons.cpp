@@ -61,7 +61,9 @@ int ExtractIcon(WCHAR* remoteName, int flags, HICON* theIcon) {
     const VirtualPath path = ParseVirtualPath(remoteName);
     const int small = (flags & FS_ICONFLAG_SMALL) ? 1 : 0;
     const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
-    auto resourceIcon = [size](int resource) { return [size, resource] { return LoadModuleIcon(Host.moduleInstance, resource, size); }; };
+    auto resourceIcon = [size](int resource) {
+        return [size, resource] { return LoadModuleIcon(Host.moduleInstance, resource, size); };
+    };
 
     HICON icon = nullptr;
     const wchar_t* key = nullptr;

@@ -149,7 +149,8 @@ TEST(ContentColumns, SmallBuffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("field " + std::to_string(c.field) + " maxlen " + std::to_string(c.maxlen));
-        std::optional<tchost::TcHost::FieldValue> value = host.ContentGetValue(L"\\Lister\\00 Foo", c.field, 0, c.maxlen);
+        std::optional<tchost::TcHost::FieldValue> value =
+            host.ContentGetValue(L"\\Lister\\00 Foo", c.field, 0, c.maxlen);
         EXPECT_EQ(value->type, c.type);
         EXPECT_FALSE(value->overrun);
         if (c.type == tchost::ft_fieldempty) {
@@ -158,6 +159,15 @@ TEST(ContentColumns, SmallBuffers) {
             EXPECT_EQ(value->AsText(), c.text);
         }
     }
+
+    // No buffer, or no name.
+    auto getValue = host.exports().FsContentGetValueW;
+    WCHAR name[MAX_PATH] = L"\\Lister\\00 Foo";
+    EXPECT_EQ(getValue(name, 0, 0, nullptr, 100, 0), tchost::ft_fieldempty);
+    EXPECT_EQ(getValue(name, 1, 0, nullptr, 100, 0), tchost::ft_fieldempty);
+    int value = 0;
+    EXPECT_EQ(getValue(nullptr, 0, 0, &value, sizeof(value), 0), tchost::ft_fieldempty);
+    EXPECT_EQ(host.exports().FsContentGetSupportedField(0, nullptr, nullptr, 100), tchost::ft_string);
 
     // Field names: cut to the size, nothing at all for a size of 0 or less.
     for (int maxlen : {0, -1}) {

@@ -94,6 +94,18 @@ TEST(CustomIcons, EveryKindOfEntryInBothSizes) {
                             });
 }
 
+TEST(CustomIcons, NullPointersFromTheHost) {
+    EntryKinds kinds;
+    auto extract = kinds.host.exports().FsExtractCustomIconW;
+    ASSERT_NE(extract, nullptr);
+    HICON icon = nullptr;
+    EXPECT_EQ(extract(nullptr, 0, &icon), tchost::FS_ICON_USEDEFAULT);
+    EXPECT_EQ(icon, nullptr);
+    WCHAR name[MAX_PATH] = L"\\Settings";
+    EXPECT_EQ(extract(name, 0, nullptr), tchost::FS_ICON_USEDEFAULT);
+    EXPECT_STREQ(name, L"\\Settings");
+}
+
 TEST(CustomIcons, FoldersGetTheFolderIconWithThePlugWhereTheSystemHasOne) {
     EntryKinds kinds;
     for (const wchar_t* path : {L"\\Lister", L"\\Packer", L"\\Inhalt", L"\\File system\\", L"\\By extension",

@@ -50,7 +50,8 @@ IconImage ExpectedComposition(const IconImage& folder, HMODULE resources, int si
         for (int x = 0; x < overlay.width; ++x) {
             const int column = right - overlay.width - 1 + x, row = bottom - overlay.height + y;
             const uint32_t source = overlay.pixels[static_cast<size_t>(y) * overlay.width + x];
-            if (column < 0 || row < 0 || column >= folder.width || row >= folder.height || (source >> 24) == 0) continue;
+            if (column < 0 || row < 0 || column >= folder.width || row >= folder.height) continue;
+            if ((source >> 24) == 0) continue;
             uint32_t& target = expected.pixels[static_cast<size_t>(row) * folder.width + column];
             target = BlendPixel(target, source);
         }

@@ -527,7 +527,9 @@ struct GuardedBuffer {
                            [](unsigned char b) { return b != TcHost::kUnwritten; });
     }
     std::string Narrow() const { return BoundedNarrow(reinterpret_cast<const char*>(bytes.data()), size); }
-    std::wstring Wide() const { return BoundedText(reinterpret_cast<const WCHAR*>(bytes.data()), size / sizeof(WCHAR)); }
+    std::wstring Wide() const {
+        return BoundedText(reinterpret_cast<const WCHAR*>(bytes.data()), size / sizeof(WCHAR));
+    }
 };
 
 }  // namespace
