@@ -6,21 +6,6 @@
 
 namespace {
 
-// The screen's device context for the length of a scope.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
 
 }  // namespace
@@ -42,7 +27,7 @@ bool IconToPixels(HICON icon, std::vector<uint32_t>& pixels, int& width, int& he
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
-    ScreenDc screen;
+    WindowDc screen(nullptr);
     const int rows = GetDIBits(screen.Get(), static_cast<HBITMAP>(color.Get()), 0, static_cast<UINT>(bitmap.bmHeight),
                                read.data(), &format, DIB_RGB_COLORS);
     if (rows != bitmap.bmHeight) return false;
@@ -115,7 +100,7 @@ HICON IconFromImage(const IconImage& image) {
     header.bV5BlueMask = 0x000000FF;
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
-    ScreenDc screen;
+    WindowDc screen(nullptr);
     GdiObject color(CreateDIBSection(screen.Get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
                                      nullptr, 0));
     GdiObject mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
