@@ -7,6 +7,7 @@
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
 #include "filesystem/reorder.h"
+#include "install/install_exports.h"
 
 #include <windows.h>
 
@@ -75,6 +76,21 @@ extern "C" int WINAPI FsGetFile(char* remoteName, char* localName, int copyFlags
         std::wstring remote = WidenHostText(remoteName);
         std::wstring local = WidenHostText(localName);
         return FsGetFileW(&remote[0], &local[0], copyFlags, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsPutFile(char* localName, char* remoteName, int copyFlags) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring local = WidenHostText(localName);
+        std::wstring remote = WidenHostText(remoteName);
+        return FsPutFileW(&local[0], &remote[0], copyFlags);
+    });
+}
+
+extern "C" BOOL WINAPI FsDeleteFile(char* remoteName) {
+    return GuardExport(FALSE, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        return FsDeleteFileW(&remote[0]);
     });
 }
 

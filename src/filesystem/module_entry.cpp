@@ -5,6 +5,7 @@
 #include "filesystem/host_link.h"
 #include "filesystem/keyboard_hook.h"
 #include "config/string_helpers.h"
+#include "install/leftover_files.h"
 #include "settings/manager_settings.h"
 
 #include <cstring>
@@ -30,8 +31,8 @@ int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType lo
     Host.ProgressProcW = progressProc;
     Host.LogProcW = logProc;
     Host.RequestProcW = requestProc;
-    // Not built yet: the clean-up of plugin files that were replaced while in use (it belongs before
-    // the thread is recorded).
+    // Plugin files replaced while Total Commander had them loaded are free now.
+    GuardExport([] { CleanUpReplacedFiles(); });
     Host.hostThreadId = GetCurrentThreadId();
     // Settings loaded before this call did not know the thread: the hook goes on it now. Otherwise
     // FsSetDefaultParams, which follows, installs it when it loads the settings.

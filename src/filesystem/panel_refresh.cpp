@@ -2,8 +2,14 @@
 
 void RefreshPanel(HWND window, RefreshMode mode) {
     if (!window) return;
-    HWND top = GetAncestor(window, GA_ROOT);
-    if (!top) return;
-    if (mode == RefreshMode::Send) SendMessageW(top, kTcCommandMessage, kRereadSourceCommand, 0);
-    else PostMessageW(top, kTcCommandMessage, kRereadSourceCommand, 0);
+    RefreshPanelOf(GetAncestor(window, GA_ROOT), mode);
+}
+
+void RefreshPanelOf(HWND topLevel, RefreshMode mode) {
+    if (!topLevel) return;
+    if (mode == RefreshMode::Send) {
+        SendMessageW(topLevel, kTotalCommanderCommand, kRereadSourceCommand, 0);
+    } else {
+        PostMessageW(topLevel, kTotalCommanderCommand, kRereadSourceCommand, 0);
+    }
 }

@@ -1,15 +1,19 @@
 #pragma once
-// Asks Total Commander to reread its panel after a change: the command cm_RereadSource (540) as
-// message WM_USER+51 to the top-level window of the given one.
+// Asking Total Commander to reread its panel after a change: the command cm_RereadSource (540) sent
+// as WM_USER+51 to its top-level window.
 
 #include <windows.h>
 
-constexpr UINT kTcCommandMessage = WM_USER + 51;
+constexpr UINT kTotalCommanderCommand = WM_USER + 51;
 constexpr WPARAM kRereadSourceCommand = 540;
 
-// Post returns at once; Send returns after Total Commander has reread (it may list the folder again
-// through the exports before that), so callers hold copies of entries across it.
-enum class RefreshMode { Post, Send };
+enum class RefreshMode {
+    Post,  // returns at once
+    Send,  // returns after Total Commander has reread (it may list the folder again meanwhile)
+};
 
-// Nothing happens without a window or when it has no top-level ancestor.
+// Sends the reread command to the top-level ancestor (GA_ROOT) of `window`; nothing for a null window
+// or one without an ancestor.
 void RefreshPanel(HWND window, RefreshMode mode);
+// The same command to exactly this window (callers that find the target another way).
+void RefreshPanelOf(HWND topLevel, RefreshMode mode);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -97,4 +98,65 @@ TEST(Concurrency, ListViewRootTypeAndExtensionFolders) {
     });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(failed.load(), 0);
+}
+
+namespace {
+
+// What Total Commander's background threads read for one entry: its icon in both sizes and all
+// eight content fields, as one text per reading; the icon handles go into `icons` by key and size.
+std::vector<std::wstring> EntryReadings(tchost::TcHost& host, const std::wstring& path,
+                                        std::map<std::wstring, HICON>& icons) {
+    std::vector<std::wstring> readings;
+    for (int flags : {0, tchost::FS_ICONFLAG_SMALL}) {
+        tchost::TcHost::Icon icon = *host.ExtractCustomIcon(path, flags);
+        readings.push_back(std::to_wstring(icon.result) + L" " + icon.key);
+        icons[icon.key + (flags ? L" small" : L" large")] = icon.icon;
+    }
+    for (int field = 0; field < 8; ++field) {
+        tchost::TcHost::FieldValue value = *host.ContentGetValue(path, field, 0);
+        readings.push_back(std::to_wstring(value.type) + L" " +
+                           (value.type == tchost::ft_numeric_32 ? std::to_wstring(value.AsInt()) : value.AsText()));
+    }
+    return readings;
+}
+
+}  // namespace
+
+// Icons and columns are read on background threads while the panel thread lists the same folders
+// again and again (every listing rebuilds the cache they read). The icons are loaded for the first
+// time during the run, by several threads at once.
+TEST(Concurrency, IconsAndColumnsWhileThePanelLists) {
+    RealHost real("");
+    tchost::TcHost& host = real.host;
+    std::vector<std::wstring> paths;
+    for (const wchar_t* folder : {L"\\Lister", L"\\Content"})
+        for (const std::wstring& name : host.List(folder).Names()) paths.push_back(std::wstring(folder) + L"\\" + name);
+    ASSERT_GE(paths.size(), 20u);
+
+    constexpr int kReaders = 3;
+    std::vector<std::vector<std::vector<std::wstring>>> seen(kReaders);
+    std::vector<std::map<std::wstring, HICON>> icons(kReaders);
+    std::vector<std::function<void()>> bodies;
+    std::atomic<int> wrong{0};
+    const Names listers = host.List(L"\\Lister").Names(), content = host.List(L"\\Content").Names();
+    bodies.push_back(Lister(host, L"\\Lister", listers, wrong));
+    bodies.push_back(Lister(host, L"\\Content", content, wrong));
+    for (int reader = 0; reader < kReaders; ++reader)
+        bodies.push_back([&, reader] {
+            for (int round = 0; round < kRounds / 3; ++round)
+                for (const std::wstring& path : paths) seen[reader].push_back(EntryReadings(host, path, icons[reader]));
+        });
+    tchost::RunConcurrently(bodies);
+    EXPECT_EQ(wrong.load(), 0);
+
+    std::map<std::wstring, HICON> reference;
+    std::vector<std::vector<std::wstring>> expected;
+    for (const std::wstring& path : paths) expected.push_back(EntryReadings(host, path, reference));
+    EXPECT_TRUE(reference.count(L"tovrel-on large") && reference.count(L"tovrel-on small"));
+    for (int reader = 0; reader < kReaders; ++reader) {
+        ASSERT_EQ(seen[reader].size(), expected.size() * (kRounds / 3));
+        for (size_t i = 0; i < seen[reader].size(); ++i)
+            ASSERT_EQ(seen[reader][i], expected[i % expected.size()]) << U8(paths[i % paths.size()]);
+        EXPECT_EQ(icons[reader], reference);  // one icon per kind and size, whoever loaded it
+    }
 }

@@ -59,8 +59,12 @@ void ExpectDecisions(const std::vector<Verb>& verbs, const char* view) {
         const ExecuteDecision d = DecideExecute(ParseVirtualPath(v.path), v.verb);
         const std::string what = std::string(view) + ": " + U8(v.verb) + " on " + U8(v.path);
         EXPECT_STREQ(ActionName(d.action), ActionName(v.action)) << what;
-        if (d.action == ExecuteAction::OrderWindow) EXPECT_EQ(d.orderType, v.orderType) << what;
-        if (d.action == ExecuteAction::MoveCommand) EXPECT_EQ(d.command, v.command) << what;
+        if (d.action == ExecuteAction::OrderWindow) {
+            EXPECT_EQ(d.orderType, v.orderType) << what;
+        }
+        if (d.action == ExecuteAction::MoveCommand) {
+            EXPECT_EQ(d.command, v.command) << what;
+        }
     }
 }
 
@@ -152,7 +156,7 @@ TEST_F(ExecuteVerbs, WhatFollowsTheDialog) {
     auto refreshes = [&] {
         int count = 0;
         MSG message;
-        while (PeekMessageW(&message, panel, kTcCommandMessage, kTcCommandMessage, PM_REMOVE))
+        while (PeekMessageW(&message, panel, kTotalCommanderCommand, kTotalCommanderCommand, PM_REMOVE))
             if (message.wParam == kRereadSourceCommand) ++count;
         return count;
     };

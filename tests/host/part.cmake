@@ -8,6 +8,9 @@ target_compile_definitions(tovrel_test_host PUBLIC UNICODE _UNICODE WIN32_LEAN_A
   _WIN32_WINNT=0x0601 WINVER=0x0601)
 target_compile_options(tovrel_test_host PRIVATE -Wall -Wextra -Wno-cast-function-type)
 target_link_libraries(tovrel_test_host PUBLIC user32 kernel32)
+# Icon pixels and the PNG files of `tchost icon`.
+target_sources(tovrel_test_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/icon_file.cpp)
+target_link_libraries(tovrel_test_host PUBLIC gdi32)
 
 add_executable(tchost ${CMAKE_CURRENT_LIST_DIR}/tchost_main.cpp)
 target_link_libraries(tchost PRIVATE tovrel_test_host)

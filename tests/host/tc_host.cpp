@@ -468,6 +468,11 @@ std::optional<int> TcHost::ExecuteFileAnsi(const char* remote, const char* verb)
     return exports_.FsExecuteFile(window_, Data(r), Data(v));
 }
 
+std::optional<int> TcHost::Configure() {
+    if (!exports_.FsConfigure) return std::nullopt;
+    return exports_.FsConfigure(window_, nullptr);
+}
+
 std::optional<BOOL> TcHost::MkDir(const std::wstring& path) {
     if (!exports_.FsMkDirW) return std::nullopt;
     std::vector<WCHAR> p = Buffer(path, MAX_PATH);
@@ -502,24 +507,91 @@ std::optional<TcHost::Icon> TcHost::ExtractCustomIcon(const std::wstring& remote
     return icon;
 }
 
+namespace {
+
+// A buffer of `size` bytes for the plugin to write into, with guard bytes behind it.
+struct GuardedBuffer {
+    std::vector<unsigned char> bytes;
+    size_t size;
+    explicit GuardedBuffer(int maxlen)
+        : bytes(static_cast<size_t>(std::max(maxlen, 0)) + TcHost::kGuardBytes, TcHost::kUnwritten),
+          size(static_cast<size_t>(std::max(maxlen, 0))) {}
+    template <typename Char>
+    Char* Data() { return reinterpret_cast<Char*>(bytes.data()); }
+    bool Touched() const {
+        return std::any_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size),
+                           [](unsigned char b) { return b != TcHost::kUnwritten; });
+    }
+    bool Overrun() const {
+        return std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(size), bytes.end(),
+                           [](unsigned char b) { return b != TcHost::kUnwritten; });
+    }
+    std::string Narrow() const { return BoundedNarrow(reinterpret_cast<const char*>(bytes.data()), size); }
+    std::wstring Wide() const {
+        return BoundedText(reinterpret_cast<const WCHAR*>(bytes.data()), size / sizeof(WCHAR));
+    }
+};
+
+}  // namespace
+
 std::optional<TcHost::SupportedField> TcHost::ContentGetSupportedField(int index, int maxlen) {
     if (!exports_.FsContentGetSupportedField) return std::nullopt;
-    size_t size = static_cast<size_t>(std::max(maxlen, 1));
-    std::vector<char> name(size, '\0'), units(size, '\0');
+    GuardedBuffer name(maxlen), units(maxlen);
     SupportedField field;
-    field.type = exports_.FsContentGetSupportedField(index, name.data(), units.data(), maxlen);
-    field.name = BoundedNarrow(name.data(), size);
-    field.units = BoundedNarrow(units.data(), size);
+    field.type = exports_.FsContentGetSupportedField(index, name.Data<char>(), units.Data<char>(), maxlen);
+    field.name = name.Narrow();
+    field.units = units.Narrow();
+    field.nameTouched = name.Touched();
+    field.unitsTouched = units.Touched();
+    field.overrun = name.Overrun() || units.Overrun();
     return field;
 }
 
 std::optional<TcHost::FieldValue> TcHost::ContentGetValue(const std::wstring& remote, int field, int unit, int maxlen) {
     if (!exports_.FsContentGetValueW) return std::nullopt;
     std::vector<WCHAR> r = Buffer(remote, MAX_PATH);
+    GuardedBuffer buffer(maxlen);
     FieldValue value;
-    value.bytes.assign(static_cast<size_t>(std::max(maxlen, 4)), 0);
-    value.type = exports_.FsContentGetValueW(r.data(), field, unit, value.bytes.data(), maxlen, 0);
+    value.type = exports_.FsContentGetValueW(r.data(), field, unit, buffer.bytes.data(), maxlen, 0);
+    value.bytes.assign(buffer.bytes.begin(), buffer.bytes.begin() + static_cast<std::ptrdiff_t>(buffer.size));
+    value.touched = buffer.Touched();
+    value.overrun = buffer.Overrun();
     return value;
+}
+
+std::optional<TcHost::DefaultView> TcHost::ContentGetDefaultView(int maxlen) {
+    if (!exports_.FsContentGetDefaultViewW) return std::nullopt;
+    const int bytes = maxlen > 0 ? maxlen * static_cast<int>(sizeof(WCHAR)) : 0;
+    GuardedBuffer contents(bytes), headers(bytes), widths(bytes), options(bytes);
+    DefaultView view;
+    view.result = exports_.FsContentGetDefaultViewW(contents.Data<WCHAR>(), headers.Data<WCHAR>(), widths.Data<WCHAR>(),
+                                                    options.Data<WCHAR>(), maxlen);
+    view.contents = contents.Wide();
+    view.headers = headers.Wide();
+    view.widths = widths.Wide();
+    view.options = options.Wide();
+    for (const GuardedBuffer* b : {&contents, &headers, &widths, &options}) {
+        view.touched = view.touched || b->Touched();
+        view.overrun = view.overrun || b->Overrun();
+    }
+    return view;
+}
+
+std::optional<TcHost::DefaultView> TcHost::ContentGetDefaultViewAnsi(int maxlen) {
+    if (!exports_.FsContentGetDefaultView) return std::nullopt;
+    GuardedBuffer contents(maxlen), headers(maxlen), widths(maxlen), options(maxlen);
+    DefaultView view;
+    view.result = exports_.FsContentGetDefaultView(contents.Data<char>(), headers.Data<char>(), widths.Data<char>(),
+                                                   options.Data<char>(), maxlen);
+    view.contents = Widen(contents.Narrow(), CP_ACP);
+    view.headers = Widen(headers.Narrow(), CP_ACP);
+    view.widths = Widen(widths.Narrow(), CP_ACP);
+    view.options = Widen(options.Narrow(), CP_ACP);
+    for (const GuardedBuffer* b : {&contents, &headers, &widths, &options}) {
+        view.touched = view.touched || b->Touched();
+        view.overrun = view.overrun || b->Overrun();
+    }
+    return view;
 }
 
 int TcHost::FieldValue::AsInt() const {
