@@ -10,6 +10,7 @@
 #include "filesystem/plugin_host_fixture.h"
 #include "settings/manager_settings.h"
 #include "support/tiny_plugins.h"
+#include "support/window_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +238,84 @@ TEST(ExecuteEndToEnd, VerbsThatOpenNothingGiveAnError) {
     EXPECT_TRUE(p.Messages().empty());
     p.host.PumpMessages();
     EXPECT_EQ(p.host.refreshCount, 0);
+}
+
+// The verbs that open the settings and the order window, with the real windows of the plugin in
+// the test host; a thread timer finds each window in its modal loop and closes it with Escape.
+TEST(ExecuteEndToEnd, SettingsAndOrderVerbsOpenTheirWindows) {
+    PluginHost p;
+    struct Opening {
+        const wchar_t* path;
+        const wchar_t* verb;
+        const wchar_t* windowClass;
+    };
+    for (const Opening& o : {Opening{L"\\", L"properties", L"TovrelWfxDlg_"},
+                             Opening{L"\\Content", L"quote Reihenfolge", L"TovrelWfxOrder_"}}) {
+        bool seen = false;
+        TimerScript script({[&] {
+            HWND window = FindThreadWindow(o.windowClass);
+            if (!window) return false;
+            seen = true;
+            PostKey(window, VK_ESCAPE);
+            return true;
+        }});
+        EXPECT_EQ(p.host.ExecuteFile(o.path, o.verb), 0) << U8(o.verb);
+        EXPECT_TRUE(seen) << U8(o.verb);
+        EXPECT_FALSE(script.TimedOut()) << U8(o.verb);
+    }
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
+}
+
+namespace {
+
+BOOL Answer = TRUE;
+BOOL WINAPI AnswerRequest(int, int, WCHAR*, WCHAR* text, WCHAR*, int) {
+    Shown.push_back(text);
+    return Answer;
+}
+
+}  // namespace
+
+TEST_F(ExecuteVerbs, UninstallAfterTheDialogAsksFirst) {
+    TcFolder tc;
+    tc.WriteIni(kPluginHostIni);
+    Host.RequestProcW = AnswerRequest;
+    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    auto refreshed = [&] {
+        MSG message;
+        return PeekMessageW(&message, panel, kTotalCommanderCommand, kTotalCommanderCommand, PM_REMOVE) != 0;
+    };
+    PluginEntry bar;
+    {
+        TcContext context;
+        std::wstring error;
+        ASSERT_TRUE(context.Locate(error));
+        bar = LoadPluginEntries(context, Lister)[1];
+    }
+    PropertiesResult uninstall;
+    uninstall.accepted = true;
+    uninstall.uninstallRequested = true;
+
+    Answer = FALSE;
+    EXPECT_EQ(FinishProperties(panel, bar, uninstall), 0);
+    EXPECT_FALSE(refreshed());
+    EXPECT_EQ(ReadBytes(tc.Ini()), kPluginHostIni);
+    EXPECT_EQ(Shown, std::vector<std::wstring>{L"Do you want to uninstall the lister plugin \"Bar\"?"});
+
+    Answer = TRUE;
+    Shown.clear();
+    EXPECT_EQ(FinishProperties(panel, bar, uninstall), 0);
+    EXPECT_TRUE(refreshed());
+    EXPECT_EQ(ReadBytes(tc.Ini()), IniWithSection("ListerPlugins", NumberedLines({"Foo", "Baz"})));
+    ASSERT_EQ(Shown.size(), 2u) << "the question, then the report";
+
+    // Nothing left to remove is no failure; without wincmd.ini it is, and nothing is reread.
+    DeleteFileW(tc.Ini().c_str());
+    Shown.clear();
+    CurrentSettings.askBeforeUninstall = false;
+    EXPECT_EQ(FinishProperties(panel, bar, uninstall), 1);
+    EXPECT_FALSE(refreshed());
+    EXPECT_EQ(Shown, std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\nwincmd.ini: " + tc.Ini()});
+    DestroyWindow(panel);
 }

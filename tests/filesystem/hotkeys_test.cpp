@@ -3,6 +3,7 @@
 // One shown window serves many cases: closing one costs wine about two seconds.
 
 #include "filesystem/plugin_host_fixture.h"
+#include "support/window_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,38 @@ TEST(Hotkeys, AnActionThatFaultsIsUndoneAndSwitchedOffAfterTheThirdCrash) {
 
     EXPECT_EQ(p.Ini(), kPluginHostIni);
     EXPECT_EQ(ReadBytes(host.FsPluginIni()), settings) << "switched off in memory only";
+}
+
+// Alt+Enter with the caret on ".." of the plugin's listing opens the settings (closed here with
+// Escape from a thread timer); anywhere else the key is Total Commander's.
+TEST(Hotkeys, AltEnterOnTheParentOpensTheSettings) {
+    PrivateDesktop desktop;
+    PluginHost p("", true);
+    tchost::TcHost& host = p.host;
+    ShowWithCaret(host, L"\\Lister", L"01 Bar");
+    for (const wchar_t* caret : {L"01 Bar", L".."}) {
+        ShowWithCaret(host, L"\\Lister", caret);
+        bool seen = false;
+        TimerScript script({[&] {
+                               HWND dialog = FindThreadWindow(L"TovrelWfxDlg_");
+                               if (!dialog) return false;
+                               seen = true;
+                               PostKey(dialog, VK_ESCAPE);
+                               return true;
+                           }},
+                           20, 3000);
+        ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
+        EXPECT_EQ(seen, std::wstring(caret) == L"..") << U8(caret);
+        EXPECT_FALSE(script.TimedOut()) << U8(caret);
+    }
+    // Alt+Ctrl+Enter is not the settings hotkey.
+    bool seen = false;
+    TimerScript script({[&] {
+                           seen = FindThreadWindow(L"TovrelWfxDlg_") != nullptr;
+                           return false;
+                       }},
+                       20, 1000);
+    ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt | ModCtrl, 300));
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
 }
