@@ -84,18 +84,18 @@ bool RunHotkeyAction(int delta) { return delta != 0 ? MoveEntryUnderCaret(delta)
 std::optional<ListingEntry> EntryUnderCaret(HWND& top) {
     HWND focus = nullptr;
     if (!FocusedList(focus, top)) return std::nullopt;
-    // Only the list that shows the last listing: an ordinary file named like a plugin in the other
-    // panel is no plugin.
+    // A type folder other than Packer, or the root where it lists every plugin.
     const ListedFolder listed = LastListing();
+    VirtualPath path = ParseVirtualPath(listed.LastListedPath.c_str());
+    if (!path.single || path.byExtension || !path.name.empty() || path.type == Packer) return std::nullopt;
+    if (path.type < 0 && CurrentSettings.view != ViewList) return std::nullopt;
+    // Only the list that shows that listing: an ordinary file named like a plugin in the other panel
+    // is no plugin.
     if (!ListMirrorsListing(focus, listed.ListedNames)) return std::nullopt;
     const LRESULT caret = SendMessageW(focus, LB_GETCARETINDEX, 0, 0);
     if (caret == LB_ERR) return std::nullopt;
     std::optional<std::wstring> name = ListItemName(focus, static_cast<int>(caret));
     if (!name || name->empty()) return std::nullopt;
-
-    VirtualPath path = ParseVirtualPath(listed.LastListedPath.c_str());
-    if (!path.single || path.byExtension || !path.name.empty() || path.type == Packer) return std::nullopt;
-    if (path.type < 0 && CurrentSettings.view != ViewList) return std::nullopt;
     path.name = *name;
     std::optional<ListingEntry> entry = FindListingEntry(path, 1);
     if (!entry || entry->plugin.type == Packer) return std::nullopt;

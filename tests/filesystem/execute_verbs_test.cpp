@@ -98,6 +98,9 @@ TEST_F(ExecuteVerbs, WhereEachVerbLeads) {
         // Plugins.
         {L"\\Lister\\00 Foo", L"open", A::Properties},
         {L"\\Packer\\Zipper", L"Properties", A::Properties},
+        {L"\\Inhalt\\00 Info", L"open", A::Properties},
+        {L"\\File system\\01 Reg", L"properties", A::Properties},
+        {L"\\Lister\\Zed (off)", L"open", A::Properties},
         {L"\\By extension\\txt\\WLX Foo", L"open", A::Properties},
         {L"\\Lister\\00 Foo", L"edit", A::Refuse},
         {L"\\Lister\\00 Foo", L"chmod 755", A::Refuse},
