@@ -2,9 +2,11 @@
 // page and call the UTF-16 export.
 
 #include "filesystem/directory_listing.h"
+#include "filesystem/execute_verbs.h"
 #include "filesystem/export_guard.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
+#include "filesystem/reorder.h"
 #include "install/install_exports.h"
 
 #include <windows.h>
@@ -89,5 +91,21 @@ extern "C" BOOL WINAPI FsDeleteFile(char* remoteName) {
     return GuardExport(FALSE, [&] {
         std::wstring remote = WidenHostText(remoteName);
         return FsDeleteFileW(&remote[0]);
+    });
+}
+
+extern "C" int WINAPI FsRenMovFile(char* oldName, char* newName, BOOL move, BOOL overWrite, RemoteInfoStruct* remoteInfo) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring from = WidenHostText(oldName);
+        std::wstring to = WidenHostText(newName);
+        return FsRenMovFileW(&from[0], &to[0], move, overWrite, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsExecuteFile(HWND mainWin, char* remoteName, char* verb) {
+    return GuardExport(FS_EXEC_ERROR, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        std::wstring wideVerb = WidenHostText(verb);
+        return FsExecuteFileW(mainWin, &remote[0], &wideVerb[0]);
     });
 }

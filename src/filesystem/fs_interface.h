@@ -43,6 +43,10 @@ constexpr int FS_COPYFLAGS_OVERWRITE = 1;
 constexpr int FS_COPYFLAGS_RESUME = 2;
 constexpr int FS_COPYFLAGS_MOVE = 4;
 
+// Results of FsExecuteFile.
+constexpr int FS_EXEC_OK = 0;
+constexpr int FS_EXEC_ERROR = 1;
+
 // What the host knows about a remote file; passed through, not used.
 struct RemoteInfoStruct {
     DWORD SizeLow;

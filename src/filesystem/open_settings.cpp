@@ -2,6 +2,7 @@
 
 #include "filesystem/export_guard.h"
 #include "filesystem/host_link.h"
+#include "filesystem/keyboard_hook.h"
 #include "filesystem/listings.h"
 #include "filesystem/panel_refresh.h"
 #include "settings/language.h"
@@ -14,8 +15,8 @@ void OpenSettings(HWND window) {
     if (!ShowSettingsDialog(window, settings, SettingsIniPath())) return;
 
     ApplySettings(settings);
-    // The hotkeys' crash count goes back to 0 and the keyboard hook is installed here, once the
-    // hotkeys exist.
+    ResetHotkeyCrashCount();  // a hotkey switched off after crashes may be on again
+    InstallKeyboardHook();
     ApplyLanguage();
     std::wstring error;
     if (!SaveSettings(error)) {

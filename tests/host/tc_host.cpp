@@ -714,6 +714,81 @@ void TcHost::PumpMessages(DWORD milliseconds) {
     }
 }
 
+void TcHost::FocusPanel() {
+    if (!window_) return;
+    SetForegroundWindow(window_);
+    SetActiveWindow(window_);
+    if (list_) SetFocus(list_);
+}
+
+bool TcHost::SendKeys(const std::vector<KeyEvent>& events, DWORD settle) {
+    std::vector<INPUT> inputs;
+    for (const KeyEvent& event : events) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = event.key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(event.key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = event.down ? 0 : KEYEVENTF_KEYUP;
+        switch (event.key) {  // keys of the extended block, as a keyboard sends them
+            case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+            case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_RCONTROL: case VK_RMENU:
+                input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+                break;
+            default:
+                break;
+        }
+        inputs.push_back(input);
+    }
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpMessages(settle);
+    return sent == inputs.size();
+}
+
+bool TcHost::PressKey(WORD key, int modifiers, DWORD settle) {
+    const std::pair<int, WORD> modifierKeys[] = {{ModCtrl, VK_CONTROL}, {ModAlt, VK_MENU}, {ModShift, VK_SHIFT}};
+    std::vector<KeyEvent> events;
+    for (const auto& modifier : modifierKeys)
+        if (modifiers & modifier.first) events.push_back({modifier.second, true});
+    events.push_back({key, true});
+    events.push_back({key, false});
+    for (auto it = std::rbegin(modifierKeys); it != std::rend(modifierKeys); ++it)
+        if (modifiers & it->first) events.push_back({it->second, false});
+    return SendKeys(events, settle);
+}
+
+bool ParseKeyCombination(const std::wstring& text, WORD& key, int& modifiers) {
+    key = 0;
+    modifiers = 0;
+    std::wstring word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != L'+') {
+            word += static_cast<wchar_t>(towlower(text[i]));
+            continue;
+        }
+        static const std::pair<const wchar_t*, WORD> names[] = {
+            {L"up", VK_UP}, {L"down", VK_DOWN}, {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"home", VK_HOME},
+            {L"end", VK_END}, {L"enter", VK_RETURN}, {L"del", VK_DELETE}, {L"delete", VK_DELETE},
+            {L"space", VK_SPACE}, {L"tab", VK_TAB}};
+        if (word == L"ctrl") modifiers |= ModCtrl;
+        else if (word == L"alt") modifiers |= ModAlt;
+        else if (word == L"shift") modifiers |= ModShift;
+        else if (word.size() == 1 && iswalnum(word[0])) key = static_cast<WORD>(towupper(word[0]));
+        else if (word.size() >= 2 && word[0] == L'f' && _wtoi(word.c_str() + 1) >= 1 && _wtoi(word.c_str() + 1) <= 12)
+            key = static_cast<WORD>(VK_F1 + _wtoi(word.c_str() + 1) - 1);
+        else {
+            bool known = false;
+            for (const auto& name : names)
+                if (word == name.first) {
+                    key = name.second;
+                    known = true;
+                }
+            if (!known) return false;
+        }
+        word.clear();
+    }
+    return key != 0;
+}
+
 // ---- Files ----------------------------------------------------------------------------------------
 
 // ---- Several threads at once ----------------------------------------------------------------------

@@ -68,6 +68,16 @@ constexpr int ft_fieldempty = -3;
 constexpr UINT WM_TC_COMMAND = WM_USER + 51;
 constexpr WPARAM cm_RereadSource = 540;
 
+// Modifier keys of TcHost::PressKey.
+constexpr int ModAlt = 1;
+constexpr int ModCtrl = 2;
+constexpr int ModShift = 4;
+
+// A key combination in words, such as "ctrl+alt+down", "alt+enter" or "ctrl+del": false when a word
+// is not known. Keys: up, down, left, right, home, end, enter, del, space, tab, f1 to f12, a letter
+// or a digit.
+bool ParseKeyCombination(const std::wstring& text, WORD& key, int& modifiers);
+
 // Every export of the interface that the host may call; a missing one stays null.
 struct Exports {
     int(WINAPI* FsInit)(int, ProgressProcA, LogProcA, RequestProcA) = nullptr;
@@ -284,6 +294,18 @@ public:
     int Caret() const;
     void SetCaret(int index);
     int refreshCount = 0;  // WM_USER+51 with 540 received
+
+    // Keyboard input as a person types it (SendInput), which reaches the plugin's keyboard hook when
+    // this thread dispatches it; posted key messages would not. Needs the panel shown
+    // (options.showWindow) and focused. Each call dispatches for `settle` milliseconds afterwards.
+    struct KeyEvent {
+        WORD key;
+        bool down;
+    };
+    void FocusPanel();
+    bool SendKeys(const std::vector<KeyEvent>& events, DWORD settle = 50);
+    // The modifiers (ModAlt, ModCtrl, ModShift) go down, the key goes down and up, the modifiers up.
+    bool PressKey(WORD key, int modifiers = 0, DWORD settle = 50);
     // Dispatches what is waiting in this thread's queue (posted refreshes, timers); with a time, keeps
     // dispatching until it has passed.
     void PumpMessages(DWORD milliseconds = 0);

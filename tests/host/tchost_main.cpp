@@ -54,6 +54,16 @@ const wchar_t kUsage[] =
     L"                       results differed\n"
     L"  configure            opens the plugin's settings dialog (FsConfigure) and prints what\n"
     L"                       fsplugin.ini holds afterwards\n"
+    L"  rename <old> <new>   renames an entry (FsRenMovFileW), e.g. to a new leading number, and\n"
+    L"                       lists its folder afterwards\n"
+    L"  exec <remote> <verb> executes an entry with a verb (FsExecuteFileW): open, properties, or a\n"
+    L"                       typed command such as \"quote down 01 Foo\" on a folder; lists the\n"
+    L"                       folder afterwards\n"
+    L"  keys <folder> <item> <keys>...\n"
+    L"                       shows the folder in the panel (a window: needs a display), puts the\n"
+    L"                       caret on the item and types each key combination with SendInput, e.g.\n"
+    L"                       ctrl+alt+down, ctrl+del, alt+enter; prints the panel after each, the\n"
+    L"                       caret marked with >\n"
     L"  keep-desktop         opens a hidden window and waits until ended (used by scripts/test)\n"
     L"\n"
     L"Messages, questions (answered Yes unless --answer says otherwise) and log lines of the plugin are printed to stderr.\n";
@@ -366,6 +376,85 @@ int RunParallel(TcHost& host, int threads, int rounds, const std::wstring& folde
     return differed == 0 && failed == 0 && misread == 0 ? 0 : 1;
 }
 
+std::wstring ExecResultName(int result) {
+    switch (result) {
+        case FS_EXEC_OK: return L"FS_EXEC_OK";
+        case FS_EXEC_ERROR: return L"FS_EXEC_ERROR";
+        default: return std::to_wstring(result);
+    }
+}
+
+// The folder that holds an entry ("\Lister\00 Foo" -> "\Lister"; "\x" -> "\").
+std::wstring ParentFolder(const std::wstring& path) {
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == L'\\') trimmed.pop_back();
+    size_t sep = trimmed.find_last_of(L'\\');
+    return sep == std::wstring::npos || sep == 0 ? L"\\" : trimmed.substr(0, sep);
+}
+
+int RunRename(TcHost& host, const std::wstring& from, const std::wstring& to) {
+    std::optional<int> result = host.RenMovFile(from, to, true, false);
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsRenMovFileW: export missing\n");
+        return 2;
+    }
+    Out(FileResultName(*result) + L"\n");
+    RunLs(host, ParentFolder(from));
+    return *result == FS_FILE_OK ? 0 : 1;
+}
+
+int RunExec(TcHost& host, const std::wstring& remote, const std::wstring& verb) {
+    const int refreshes = host.refreshCount;
+    std::optional<int> result = host.ExecuteFile(remote, verb);
+    host.PumpMessages();
+    ReportCallbacks(host);
+    if (!result) {
+        Err(L"FsExecuteFileW: export missing\n");
+        return 2;
+    }
+    Out(ExecResultName(*result) + (host.refreshCount != refreshes ? L" (the panel was reread)\n" : L"\n"));
+    const bool command = verb.size() >= 6 && _wcsnicmp(verb.c_str(), L"quote ", 6) == 0;
+    RunLs(host, command ? remote : ParentFolder(remote));
+    return *result == FS_EXEC_OK ? 0 : 1;
+}
+
+void PrintPanel(TcHost& host) {
+    const std::vector<std::wstring> items = host.PanelItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        Out((static_cast<int>(i) == host.Caret() ? L"> " : L"  ") + items[i] + L"\n");
+}
+
+int RunKeys(TcHost& host, const std::wstring& folder, const std::wstring& item, const std::vector<std::wstring>& keys) {
+    if (!host.ShowFolder(folder)) {
+        ReportCallbacks(host);
+        Err(folder + L": cannot be listed\n");
+        return 1;
+    }
+    const std::vector<std::wstring> items = host.PanelItems();
+    auto at = std::find(items.begin(), items.end(), item);
+    if (at == items.end()) {
+        Err(item + L": not in " + folder + L"\n");
+        return 1;
+    }
+    host.SetCaret(static_cast<int>(at - items.begin()));
+    host.FocusPanel();
+    int status = 0;
+    for (const std::wstring& combination : keys) {
+        WORD key = 0;
+        int modifiers = 0;
+        if (!ParseKeyCombination(combination, key, modifiers)) {
+            Err(combination + L": unknown key\n");
+            return 2;
+        }
+        if (!host.PressKey(key, modifiers, 300)) status = 1;
+        ReportCallbacks(host);
+        Out(combination + L":\n");
+        PrintPanel(host);
+    }
+    return status;
+}
+
 int RunExports(TcHost& host) {
     std::vector<std::string> missing = host.MissingExports();
     for (const char* name : ExportNames()) {
@@ -445,6 +534,7 @@ int wmain(int argc, wchar_t** argv) {
         HostOptions options;
         options.commanderPath = copy;
         options.dllPath = dll;
+        options.showWindow = words[0] == L"keys";  // typed keys need a shown, focused panel
         std::wstring error;
         for (const std::wstring& answer : answers) {
             if (answer == L"yes") host.answers.push_back({TRUE, {}});
@@ -492,6 +582,12 @@ int wmain(int argc, wchar_t** argv) {
                 status = RunFields(host, arg1);
             } else if (command == L"view") {
                 status = RunView(host);
+            } else if (command == L"rename" && words.size() == 3) {
+                status = RunRename(host, arg1, arg2);
+            } else if (command == L"exec" && words.size() == 3) {
+                status = RunExec(host, arg1, arg2);
+            } else if (command == L"keys" && words.size() >= 4) {
+                status = RunKeys(host, arg1, arg2, std::vector<std::wstring>(words.begin() + 3, words.end()));
             } else if (command == L"parallel" && words.size() == 4) {
                 status = RunParallel(host, std::max(1, _wtoi(arg1.c_str())), std::max(1, _wtoi(arg2.c_str())),
                                      words[3]);
