@@ -5,6 +5,7 @@
 #include "filesystem/host_link.h"
 #include "filesystem/hotkey_actions.h"
 #include "filesystem/listings.h"
+#include "ui/window_class.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ void RecoverFromCrash(Hotkey hotkey) {
 bool HandleKey(int code, WPARAM key, LPARAM flags) {
     const Hotkey hotkey = DecideHotkey(code, key, flags, PressedModifiers(), Hotkeys.busy, CurrentSettings);
     if (hotkey == Hotkey::None || !LastListing().ListedOnce) return false;
+    // Keys typed into the manager's own dialogs and order window are theirs (Ctrl+Del in a text
+    // field, the order window's own Ctrl+Up and Ctrl+Down).
+    if (OwnWindowHasFocus()) return false;
 
     Hotkeys.busy = true;
     if (hotkey == Hotkey::Settings) {

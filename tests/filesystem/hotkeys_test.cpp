@@ -251,3 +251,41 @@ TEST(Hotkeys, AltEnterOnTheParentOpensTheSettings) {
     EXPECT_FALSE(seen);
     EXPECT_EQ(p.Ini(), kPluginHostIni);
 }
+
+// Keys typed into the manager's own windows are theirs: with the reorder keys set to Ctrl alone,
+// Ctrl+Down in the order window moves its selected row, and Ctrl+Del there toggles nothing, while the
+// panel behind it shows a plugin under its caret.
+TEST(Hotkeys, KeysTypedIntoTheManagersWindowsPassTheHook) {
+    PrivateDesktop desktop;
+    PluginHost p("ReorderHotkey=1\r\nReorderKeys=Ctrl\r\n", true);
+    tchost::TcHost& host = p.host;
+    ShowWithCaret(host, L"\\Lister", L"01 Bar");
+    auto type = [](WORD key) {
+        INPUT inputs[4] = {};
+        const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
+        for (int i = 0; i < 4; ++i) {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wVk = keys[i];
+            inputs[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0) | (keys[i] == VK_CONTROL ? 0 : KEYEVENTF_EXTENDEDKEY);
+        }
+        SendInput(4, inputs, sizeof(INPUT));
+    };
+    HWND order = nullptr;
+    TimerScript script({[&] {
+                            order = FindThreadWindow(L"TovrelWfxOrder_");
+                            if (!order || GetForegroundWindow() != order) return false;
+                            type(VK_DOWN);  // moves the first row (Foo) one place down
+                            type(VK_DELETE);
+                            return true;
+                        },
+                        [] { return true; },  // a tick for the typed keys to arrive
+                        [&] {
+                            PostKey(order, VK_RETURN);  // OK: the window writes its order
+                            return true;
+                        }},
+                       50, 10000);
+    EXPECT_EQ(host.ExecuteFile(L"\\Order", L"open"), 0);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(p.Ini(), IniWithSection("ListerPlugins", NumberedLines({"Bar", "Foo", "Baz"})));
+    EXPECT_TRUE(p.Messages().empty());
+}
