@@ -8,27 +8,12 @@
 #include "config/tc_context.h"
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
+#include "install/install_files.h"
 #include "settings/language.h"
 
 #include <algorithm>
 
 namespace {
-
-// The extensions typed into the packer's "more extensions" edit: pieces ended by a blank, a comma
-// or a semicolon, in order, nothing trimmed or removed (the installer splits its lists alike).
-std::vector<std::wstring> SplitExtensionText(const std::wstring& text) {
-    std::vector<std::wstring> pieces;
-    std::wstring piece;
-    for (wchar_t c : text + L",") {
-        if (c == L' ' || c == L',' || c == L';') {
-            if (!piece.empty()) pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece.push_back(c);
-        }
-    }
-    return pieces;
-}
 
 bool ContainsIgnoreCase(const std::vector<std::wstring>& list, const std::wstring& text) {
     return std::any_of(list.begin(), list.end(), [&](const std::wstring& item) { return EqualsIgnoreCase(item, text); });
@@ -86,7 +71,7 @@ bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& res
     if (copy.type == Packer) {
         if (ok) {
             std::vector<std::wstring> extensions = result.keptExtensions;
-            for (std::wstring& piece : SplitExtensionText(result.editText)) extensions.push_back(std::move(piece));
+            for (std::wstring& piece : SplitList(result.editText)) extensions.push_back(std::move(piece));
             run(SetPackerExtensions(context, copy, extensions, result.removedExtensions, error,
                                     result.packerFlagChanges));
         }
