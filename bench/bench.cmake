@@ -19,3 +19,6 @@ foreach(source ${bench_sources})
   list(APPEND TOVREL_BENCHMARKS ${name})
 endforeach()
 add_custom_target(benchmarks DEPENDS tovrel ${TOVREL_BENCHMARKS})
+if(TARGET tar_standin)
+  add_dependencies(benchmarks tar_standin)  # the install benchmark unpacks with it
+endif()

@@ -20,7 +20,7 @@ target_compile_definitions(tovrel_test_support PUBLIC
   TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
 
 # Optional pieces that the test suites build on (tiny real plugins, the test host).
-foreach(part plugins host)
+foreach(part plugins host tar screenshots)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
     include(${CMAKE_SOURCE_DIR}/tests/${part}/part.cmake)
   endif()
@@ -39,6 +39,9 @@ foreach(subsystem config settings filesystem install ui)
     endif()
     if(TARGET tchost)
       add_dependencies(${subsystem}_tests tchost)
+    endif()
+    if(TARGET tar_standin)
+      add_dependencies(${subsystem}_tests tar_standin)
     endif()
     gtest_discover_tests(${subsystem}_tests
       DISCOVERY_MODE PRE_TEST

@@ -64,6 +64,11 @@ struct GdiObjectTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DeleteObject(h); }
 };
+struct MemoryDcTraits {  // a DC from CreateCompatibleDC
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { DeleteDC(h); }
+};
 struct KernelHandleTraits {  // process, thread, event: handles whose "none" is null
     using Handle = HANDLE;
     static Handle Invalid() { return nullptr; }
@@ -77,3 +82,35 @@ using RegistryKey = UniqueHandle<RegistryKeyTraits>;
 using IconHandle = UniqueHandle<IconHandleTraits>;
 using GdiObject = UniqueHandle<GdiObjectTraits>;
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
+using MemoryDc = UniqueHandle<MemoryDcTraits>;
+
+// Selects an object into a DC for the scope and selects the previous one back at its end.
+class SelectGuard {
+public:
+    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+    ~SelectGuard() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// The DC of a window (or of the screen, for a null window) from GetDC, released at the end of the scope.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};

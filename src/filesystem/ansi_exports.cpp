@@ -2,9 +2,12 @@
 // page and call the UTF-16 export.
 
 #include "filesystem/directory_listing.h"
+#include "filesystem/execute_verbs.h"
 #include "filesystem/export_guard.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/info_page.h"
+#include "filesystem/reorder.h"
+#include "install/install_exports.h"
 
 #include <windows.h>
 
@@ -34,11 +37,14 @@ void NarrowFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* narrow) {
     narrow->ftLastWriteTime = wide.ftLastWriteTime;
     narrow->nFileSizeHigh = wide.nFileSizeHigh;
     narrow->nFileSizeLow = wide.nFileSizeLow;
+    // No best-fit mapping: a character the code page lacks becomes the default character, never a
+    // look-alike letter that would name another plugin ("Ωmega" is not "Omega").
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
     int chars = static_cast<int>(wcsnlen(wide.cFileName, MAX_PATH));
     while (chars > 0) {
-        int bytes = WideCharToMultiByte(CP_ACP, 0, wide.cFileName, chars, nullptr, 0, nullptr, nullptr);
+        int bytes = WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, nullptr, 0, nullptr, nullptr);
         if (bytes > 0 && bytes < MAX_PATH) {
-            WideCharToMultiByte(CP_ACP, 0, wide.cFileName, chars, narrow->cFileName, MAX_PATH - 1, nullptr, nullptr);
+            WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, narrow->cFileName, MAX_PATH - 1, nullptr, nullptr);
             narrow->cFileName[bytes] = '\0';
             return;
         }
@@ -70,5 +76,36 @@ extern "C" int WINAPI FsGetFile(char* remoteName, char* localName, int copyFlags
         std::wstring remote = WidenHostText(remoteName);
         std::wstring local = WidenHostText(localName);
         return FsGetFileW(&remote[0], &local[0], copyFlags, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsPutFile(char* localName, char* remoteName, int copyFlags) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring local = WidenHostText(localName);
+        std::wstring remote = WidenHostText(remoteName);
+        return FsPutFileW(&local[0], &remote[0], copyFlags);
+    });
+}
+
+extern "C" BOOL WINAPI FsDeleteFile(char* remoteName) {
+    return GuardExport(FALSE, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        return FsDeleteFileW(&remote[0]);
+    });
+}
+
+extern "C" int WINAPI FsRenMovFile(char* oldName, char* newName, BOOL move, BOOL overWrite, RemoteInfoStruct* remoteInfo) {
+    return GuardExport(FS_FILE_WRITEERROR, [&] {
+        std::wstring from = WidenHostText(oldName);
+        std::wstring to = WidenHostText(newName);
+        return FsRenMovFileW(&from[0], &to[0], move, overWrite, remoteInfo);
+    });
+}
+
+extern "C" int WINAPI FsExecuteFile(HWND mainWin, char* remoteName, char* verb) {
+    return GuardExport(FS_EXEC_ERROR, [&] {
+        std::wstring remote = WidenHostText(remoteName);
+        std::wstring wideVerb = WidenHostText(verb);
+        return FsExecuteFileW(mainWin, &remote[0], &wideVerb[0]);
     });
 }

@@ -10,10 +10,6 @@
 
 #include <memory>
 
-std::wstring LastListedPath;
-std::vector<std::wstring> ListedNames;
-bool ListedOnce = false;
-
 namespace {
 
 constexpr DWORD kPluginAttributes = FILE_ATTRIBUTE_NORMAL;
@@ -39,8 +35,7 @@ bool FillListing(DirectoryListing* listing, const VirtualPath& path) {
             for (const std::wstring& extension : CollectAllExtensions())
                 AddListingItem(listing, extension, FILE_ATTRIBUTE_DIRECTORY);
         } else {
-            BuildExtensionListing(path.extension, true);
-            AddEntries(listing, Listings.byExtension.entries);
+            AddEntries(listing, BuildExtensionListing(path.extension, true).entries);
         }
         return true;
     }
@@ -56,7 +51,7 @@ bool FillListing(DirectoryListing* listing, const VirtualPath& path) {
             AddListingItem(listing, ShownName(folder), FILE_ATTRIBUTE_DIRECTORY);
     } else {
         if (!CanLocateTotalCommander()) return false;
-        for (int type = 0; type < 4; ++type) AddEntries(listing, GetTypeListing(type, true).entries);
+        for (const TypeListing& type : GetAllTypeListings(true)) AddEntries(listing, type.entries);
     }
     if (CurrentSettings.showOrderEntry) AddListingItem(listing, ShownName(OrderEntryName), kPluginAttributes);
     if (CurrentSettings.showSettingsEntry) AddListingItem(listing, ShownName(SettingsEntryName), kPluginAttributes);
@@ -70,8 +65,7 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    ListedOnce = true;
-    LastListedPath = rawPath ? rawPath : L"";
+    RecordListedFolder(rawPath ? rawPath : L"");
     auto listing = std::make_unique<DirectoryListing>();
     if (!FillListing(listing.get(), path)) {
         ShowMessage(UiText(L"Die Datei wincmd.ini von Total Commander wurde nicht gefunden.",
@@ -82,7 +76,7 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
     std::vector<std::wstring> names;
     names.reserve(listing->items.size());
     for (const WIN32_FIND_DATAW& item : listing->items) names.emplace_back(item.cFileName);
-    ListedNames = std::move(names);
+    RecordListedNames(std::move(names));
     if (!NextListingItem(listing.get(), findData)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return INVALID_HANDLE_VALUE;

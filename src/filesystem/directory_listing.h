@@ -1,6 +1,6 @@
 #pragma once
-// Directory enumeration for Total Commander: what each folder of the tree contains, and what the
-// last listing showed (read by the hotkeys).
+// Directory enumeration for Total Commander: what each folder of the tree contains. What the last
+// listing showed is kept with the listings (LastListing), for the hotkeys.
 
 #include <windows.h>
 
@@ -12,10 +12,6 @@ struct DirectoryListing {
     std::vector<WIN32_FIND_DATAW> items;
     size_t next = 0;
 };
-
-extern std::wstring LastListedPath;
-extern std::vector<std::wstring> ListedNames;
-extern bool ListedOnce;
 
 void AddListingItem(DirectoryListing* listing, const std::wstring& name, DWORD attributes);
 void FreeDirectoryListing(DirectoryListing* listing);

@@ -35,11 +35,17 @@ constexpr int FS_FILE_EXISTS = 1;
 constexpr int FS_FILE_NOTFOUND = 2;
 constexpr int FS_FILE_READERROR = 3;
 constexpr int FS_FILE_WRITEERROR = 4;
+constexpr int FS_FILE_USERABORT = 5;
+constexpr int FS_FILE_NOTSUPPORTED = 6;
 
 // Copy flags.
 constexpr int FS_COPYFLAGS_OVERWRITE = 1;
 constexpr int FS_COPYFLAGS_RESUME = 2;
 constexpr int FS_COPYFLAGS_MOVE = 4;
+
+// Results of FsExecuteFile.
+constexpr int FS_EXEC_OK = 0;
+constexpr int FS_EXEC_ERROR = 1;
 
 // What the host knows about a remote file; passed through, not used.
 struct RemoteInfoStruct {

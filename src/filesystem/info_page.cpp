@@ -38,7 +38,7 @@ int GetFile(const WCHAR* remoteName, const WCHAR* localName, int copyFlags) {
                                 L"Press Enter to open the plugin's settings.\r\n");
         return WriteUtf8TextFile(localName, hint) ? FS_FILE_OK : FS_FILE_WRITEERROR;
     }
-    const ListingEntry* entry = FindListingEntry(path, 1);
+    const std::optional<ListingEntry> entry = FindListingEntry(path, 1);
     if (!entry) return FS_FILE_NOTFOUND;
     if (!overwrite && LocalFileExists(localName)) return FS_FILE_EXISTS;
     if (IsInTempFolder(localName))

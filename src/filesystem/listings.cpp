@@ -5,14 +5,52 @@
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <unordered_map>
 #include <unordered_set>
 
-ListingCache Listings;
-
 namespace {
+
+struct ListingCache {
+    TypeListing types[4];
+    ExtensionListing byExtension;
+};
+
+// The module's listing state and the lock that guards it. `generation` counts invalidations: a
+// rebuild that read wincmd.ini before an invalidation stores its result as stale, so a change made
+// meanwhile is never hidden behind an older reading.
+struct ListingState {
+    SRWLOCK lock = SRWLOCK_INIT;
+    ListingCache cache;
+    unsigned long long generation = 0;
+    ListedFolder listed;
+};
+
+ListingState State;
+
+class SharedLock {
+public:
+    SharedLock() { AcquireSRWLockShared(&State.lock); }
+    ~SharedLock() { ReleaseSRWLockShared(&State.lock); }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+};
+
+class ExclusiveLock {
+public:
+    ExclusiveLock() { AcquireSRWLockExclusive(&State.lock); }
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&State.lock); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+};
+
+unsigned long long CurrentGeneration() {
+    SharedLock lock;
+    return State.generation;
+}
 
 const wchar_t* OffMarker() { return UiText(L"aus", L"off"); }
 
@@ -28,6 +66,88 @@ bool LocateTotalCommander(TcContext& context) {
 }
 
 bool TypeMarkersShown() { return CurrentSettings.view == ViewList && CurrentSettings.listShowType; }
+
+// In the list view without type codes the display names of one type depend on the names of the
+// other three, so all four are built together.
+bool NamesDependOnAllTypes() { return CurrentSettings.view == ViewList && !CurrentSettings.listShowType; }
+
+// The name a plugin is shown under. A name that the host could not use in a path (empty, "." or
+// "..", holding a backslash or a NUL, as a hostile wincmd.ini can make them) gives way to the file
+// stem, and when that is no better, to the name with the offending characters replaced.
+std::wstring ShownPluginName(const PluginEntry& plugin) {
+    if (IsUsableName(plugin.name)) return plugin.name;
+    std::wstring stem = FileStem(plugin.path);
+    if (IsUsableName(stem)) return stem;
+    std::wstring safe = plugin.name;
+    for (wchar_t& c : safe)
+        if (c == L'\\' || c == L'\0') c = L'_';
+    return IsUsableName(safe) ? safe : L"_" + safe;
+}
+
+void StoreTypeListing(int type, TypeListing listing, unsigned long long generation) {
+    ExclusiveLock lock;
+    if (generation != State.generation) listing.valid = false;
+    State.cache.types[type] = std::move(listing);
+}
+
+std::optional<ListingEntry> FindByName(const std::vector<ListingEntry>& entries, const std::wstring& name) {
+    for (const ListingEntry& entry : entries)
+        if (EqualsIgnoreCase(entry.displayName, name)) return entry;
+    return std::nullopt;
+}
+
+// A lookup in the cache as it stands: `cached` false when the listing is stale, so the caller
+// rebuilds it. Only the entry found is copied.
+struct CachedLookup {
+    bool cached = false;
+    std::optional<ListingEntry> entry;
+};
+
+CachedLookup LookUpCachedType(int type, const std::wstring& name) {
+    SharedLock lock;
+    const TypeListing& slot = State.cache.types[type];
+    if (!slot.valid) return {};
+    return {true, FindByName(slot.entries, name)};
+}
+
+CachedLookup LookUpCachedExtension(const std::wstring& extension, const std::wstring& name) {
+    SharedLock lock;
+    const ExtensionListing& listing = State.cache.byExtension;
+    if (!listing.valid || listing.extension != extension) return {};
+    return {true, FindByName(listing.entries, name)};
+}
+
+std::optional<ListingEntry> FindInType(int type, const std::wstring& name, bool force) {
+    if (!force) {
+        CachedLookup cached = LookUpCachedType(type, name);
+        if (cached.cached) return cached.entry;
+    }
+    return FindByName(GetTypeListing(type, force).entries, name);
+}
+
+std::optional<ListingEntry> FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
+    if (!force) {
+        CachedLookup cached = LookUpCachedExtension(extension, name);
+        if (cached.cached) return cached.entry;
+    }
+    return FindByName(BuildExtensionListing(extension, force).entries, name);
+}
+
+// A name at the root: the list view shows the plugins of all four types there.
+std::optional<ListingEntry> FindAtRoot(const std::wstring& name, bool force) {
+    if (!force) {
+        bool allCached = true;
+        for (int type = 0; type < 4 && allCached; ++type) {
+            CachedLookup cached = LookUpCachedType(type, name);
+            if (cached.entry) return cached.entry;
+            allCached = cached.cached;
+        }
+        if (allCached) return std::nullopt;
+    }
+    for (const TypeListing& listing : GetAllTypeListings(force))
+        if (std::optional<ListingEntry> found = FindByName(listing.entries, name)) return found;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -61,9 +181,16 @@ std::wstring PluginStatusText(const PluginEntry& plugin) {
     return plugin.enabled ? UiText(L"aktiv", L"enabled") : UiText(L"deaktiviert", L"disabled");
 }
 
+bool IsUsableName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." && name.find(L'\\') == std::wstring::npos &&
+           name.find(L'\0') == std::wstring::npos;
+}
+
 void InvalidateListings() {
-    for (TypeListing& slot : Listings.types) slot.valid = false;
-    Listings.byExtension.valid = false;
+    ExclusiveLock lock;
+    ++State.generation;
+    for (TypeListing& slot : State.cache.types) slot.valid = false;
+    State.cache.byExtension.valid = false;
 }
 
 bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
@@ -74,71 +201,102 @@ bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
 
 void SortListing(std::vector<ListingEntry>& entries) { std::stable_sort(entries.begin(), entries.end(), ListingOrder); }
 
-void BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
-    TypeListing& slot = Listings.types[type];
-    slot.entries.clear();
+TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
+    TypeListing listing;
 
     // List view without type markers: names that other types also use get " - WLX" and the like.
     std::unordered_set<std::wstring> sharedNames;
-    if (CurrentSettings.view == ViewList && !CurrentSettings.listShowType) {
+    if (NamesDependOnAllTypes()) {
         std::unordered_set<std::wstring> otherNames;
         for (int other = 0; other < 4; ++other)
             if (other != type)
-                for (const PluginEntry& plugin : raw[other]) otherNames.insert(ToLowerCase(plugin.name));
+                for (const PluginEntry& plugin : raw[other]) otherNames.insert(ToLowerCase(ShownPluginName(plugin)));
         for (const PluginEntry& plugin : raw[type]) {
-            std::wstring name = ToLowerCase(plugin.name);
+            std::wstring name = ToLowerCase(ShownPluginName(plugin));
             if (otherNames.count(name)) sharedNames.insert(name);
         }
     }
 
     const bool numbered = type != Packer && (CurrentSettings.view == ViewGrouped || CurrentSettings.listShowNumber);
+    const bool markers = TypeMarkersShown();
     int counter = 0;
     std::unordered_map<std::wstring, int> counts;
-    slot.entries.reserve(raw[type].size());
+    listing.entries.reserve(raw[type].size());
     for (const PluginEntry& plugin : raw[type]) {
+        const std::wstring shown = ShownPluginName(plugin);
         std::wstring name;
         if (!plugin.enabled) {
-            name = plugin.name + L" (" + OffMarker() + L")";
+            name = shown + L" (" + OffMarker() + L")";
         } else if (numbered) {
             wchar_t number[16];
             swprintf(number, 16, L"%02d", counter++);
-            name = std::wstring(number) + L" " + plugin.name;
+            name = std::wstring(number) + L" " + shown;
         } else {
-            name = plugin.name;
+            name = shown;
         }
-        if (TypeMarkersShown()) name = std::wstring(PluginTypeCode(type)) + L" " + name;
-        else if (sharedNames.count(ToLowerCase(plugin.name))) name += std::wstring(L" - ") + PluginTypeCode(type);
+        if (markers) name = std::wstring(PluginTypeCode(type)) + L" " + name;
+        else if (sharedNames.count(ToLowerCase(shown))) name += std::wstring(L" - ") + PluginTypeCode(type);
         MakeUnique(name, counts);
-        slot.entries.push_back({plugin, name});
+        listing.entries.push_back({plugin, name});
     }
-    if (type == Lister || type == Content) SortListing(slot.entries);
-    slot.valid = true;
+    if (type == Lister || type == Content) SortListing(listing.entries);
+    listing.valid = true;
+    return listing;
 }
 
-void RebuildAllListings() {
+AllTypeListings RebuildAllListings() {
+    const unsigned long long generation = CurrentGeneration();
     TcContext context;
-    if (!LocateTotalCommander(context)) return;
+    if (!LocateTotalCommander(context)) {
+        SharedLock lock;
+        AllTypeListings cached;
+        for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
+        return cached;
+    }
     std::vector<PluginEntry> raw[4];
     for (int type = 0; type < 4; ++type) raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
-    for (int type = 0; type < 4; ++type) BuildTypeListing(type, raw);
+    AllTypeListings built;
+    for (int type = 0; type < 4; ++type) built[type] = BuildTypeListing(type, raw);
+    ExclusiveLock lock;
+    for (int type = 0; type < 4; ++type) {
+        State.cache.types[type] = built[type];
+        if (generation != State.generation) State.cache.types[type].valid = false;
+    }
+    return built;
 }
 
-TypeListing& GetTypeListing(int type, bool force) {
-    TypeListing& slot = Listings.types[type];
-    if (slot.valid && !force) return slot;
-    if (CurrentSettings.view == ViewGrouped || CurrentSettings.listShowType) {
-        TcContext context;
-        if (LocateTotalCommander(context)) {
-            std::vector<PluginEntry> raw[4];
-            raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
-            BuildTypeListing(type, raw);
-        }
-    } else if (type == Lister || !force) {
-        // Without type markers the names of all types depend on each other: the root listing and
-        // entry lookups ask for the lister listing first, which rebuilds all four.
-        RebuildAllListings();
+TypeListing GetTypeListing(int type, bool force) {
+    if (!force) {
+        SharedLock lock;
+        const TypeListing& slot = State.cache.types[type];
+        if (slot.valid) return slot;
     }
-    return slot;
+    if (NamesDependOnAllTypes()) return RebuildAllListings()[type];
+    const unsigned long long generation = CurrentGeneration();
+    TcContext context;
+    if (!LocateTotalCommander(context)) {
+        SharedLock lock;
+        return State.cache.types[type];
+    }
+    std::vector<PluginEntry> raw[4];
+    raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
+    TypeListing built = BuildTypeListing(type, raw);
+    StoreTypeListing(type, built, generation);
+    return built;
+}
+
+AllTypeListings GetAllTypeListings(bool force) {
+    if (!force) {
+        SharedLock lock;
+        bool allValid = true;
+        for (const TypeListing& slot : State.cache.types) allValid = allValid && slot.valid;
+        if (allValid) {
+            AllTypeListings cached;
+            for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
+            return cached;
+        }
+    }
+    return RebuildAllListings();
 }
 
 std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
@@ -147,8 +305,10 @@ std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
     else if (plugin.type == Lister || plugin.type == Content) raw = ExtensionsInDetectString(plugin.detect);
     std::vector<std::wstring> result;
     for (const std::wstring& extension : raw) {
+        // An extension folder is made only from a text that can be a folder name: "\" would make a
+        // folder that holds itself, and an empty or dotted name means something else to the host.
         std::wstring normalized = NormalizeExtension(extension);
-        if (!normalized.empty() && std::find(result.begin(), result.end(), normalized) == result.end())
+        if (IsUsableName(normalized) && std::find(result.begin(), result.end(), normalized) == result.end())
             result.push_back(normalized);
     }
     return result;
@@ -156,21 +316,22 @@ std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
 
 std::set<std::wstring> CollectAllExtensions() {
     std::set<std::wstring> all;
-    for (int type = 0; type < 4; ++type)
-        for (const ListingEntry& entry : GetTypeListing(type, true).entries)
+    for (const TypeListing& listing : GetAllTypeListings(true))
+        for (const ListingEntry& entry : listing.entries)
             for (std::wstring& extension : EntryExtensions(entry.plugin)) all.insert(std::move(extension));
     return all;
 }
 
-void BuildExtensionListing(const std::wstring& extension, bool force) {
-    ExtensionListing& listing = Listings.byExtension;
-    listing.entries.clear();
+ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force) {
+    const unsigned long long generation = CurrentGeneration();
+    ExtensionListing listing;
     std::unordered_map<std::wstring, int> counts;
+    const AllTypeListings types = GetAllTypeListings(force);
     for (int type = 0; type < 4; ++type) {
-        for (const ListingEntry& entry : GetTypeListing(type, force).entries) {
+        for (const ListingEntry& entry : types[type].entries) {
             std::vector<std::wstring> extensions = EntryExtensions(entry.plugin);
             if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
-            std::wstring name = std::wstring(PluginTypeCode(type)) + L" " + entry.plugin.name;
+            std::wstring name = std::wstring(PluginTypeCode(type)) + L" " + ShownPluginName(entry.plugin);
             if (!entry.plugin.enabled) name += L" (" + std::wstring(OffMarker()) + L")";
             MakeUnique(name, counts);
             listing.entries.push_back({entry.plugin, name});
@@ -178,38 +339,40 @@ void BuildExtensionListing(const std::wstring& extension, bool force) {
     }
     listing.extension = extension;
     listing.valid = true;
+    ExclusiveLock lock;
+    State.cache.byExtension = listing;
+    if (generation != State.generation) State.cache.byExtension.valid = false;
+    return listing;
 }
 
-namespace {
-
-const ListingEntry* FindByName(const std::vector<ListingEntry>& entries, const std::wstring& name) {
-    for (const ListingEntry& entry : entries)
-        if (EqualsIgnoreCase(entry.displayName, name)) return &entry;
-    return nullptr;
-}
-
-}  // namespace
-
-const ListingEntry* FindListingEntry(const VirtualPath& path, int retries) {
-    if (path.name.empty()) return nullptr;
-    if (path.byExtension && path.extension.empty()) return nullptr;
+std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries) {
+    if (path.name.empty()) return std::nullopt;
+    if (path.byExtension && path.extension.empty()) return std::nullopt;
+    const bool atRoot = !path.byExtension && (path.type < 0 || path.type >= 4);
+    if (atRoot && CurrentSettings.view != ViewList) return std::nullopt;
     for (int pass = 0; pass <= retries; ++pass) {
         const bool force = pass == 1;
-        if (path.byExtension) {
-            ExtensionListing& listing = Listings.byExtension;
-            if (force || !listing.valid || listing.extension != path.extension)
-                BuildExtensionListing(path.extension, force);
-            if (const ListingEntry* found = FindByName(listing.entries, path.name)) return found;
-        } else if (path.type >= 0 && path.type < 4) {
-            if (const ListingEntry* found = FindByName(GetTypeListing(path.type, force).entries, path.name))
-                return found;
-        } else if (CurrentSettings.view == ViewList) {
-            for (int type = 0; type < 4; ++type)
-                if (const ListingEntry* found = FindByName(GetTypeListing(type, force).entries, path.name))
-                    return found;
-        } else {
-            return nullptr;
-        }
+        std::optional<ListingEntry> found;
+        if (path.byExtension) found = FindInExtension(path.extension, path.name, force);
+        else if (atRoot) found = FindAtRoot(path.name, force);
+        else found = FindInType(path.type, path.name, force);
+        if (found) return found;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+void RecordListedFolder(const std::wstring& path) {
+    ExclusiveLock lock;
+    State.listed.ListedOnce = true;
+    State.listed.LastListedPath = path;
+}
+
+void RecordListedNames(std::vector<std::wstring> names) {
+    ExclusiveLock lock;
+    State.listed.ListedNames = std::move(names);
+}
+
+ListedFolder LastListing() {
+    SharedLock lock;
+    return State.listed;
 }

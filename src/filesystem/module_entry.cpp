@@ -3,7 +3,9 @@
 #include "filesystem/export_guard.h"
 #include "filesystem/host_buffers.h"
 #include "filesystem/host_link.h"
+#include "filesystem/keyboard_hook.h"
 #include "config/string_helpers.h"
+#include "install/leftover_files.h"
 #include "settings/manager_settings.h"
 
 #include <cstring>
@@ -17,6 +19,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // The same whether the process ends or Total Commander frees the plugin. The handle and the
         // names stay as they are: nothing runs after this.
         if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);
+        StopHotkeyTimers();  // their procedures leave with the module
         if (DialogClassName[0]) UnregisterClassW(DialogClassName, Host.moduleInstance);
         if (OrderWindowClassName[0]) UnregisterClassW(OrderWindowClassName, Host.moduleInstance);
     }
@@ -28,10 +31,12 @@ int WINAPI FsInitW(int pluginNr, ProgressProcWType progressProc, LogProcWType lo
     Host.ProgressProcW = progressProc;
     Host.LogProcW = logProc;
     Host.RequestProcW = requestProc;
-    // Not built yet: the clean-up of plugin files that were replaced while in use (it belongs before
-    // the thread is recorded) and the keyboard hook for this thread (installed here when the settings
-    // were loaded before this call).
+    // Plugin files replaced while Total Commander had them loaded are free now.
+    GuardExport([] { CleanUpReplacedFiles(); });
     Host.hostThreadId = GetCurrentThreadId();
+    // Settings loaded before this call did not know the thread: the hook goes on it now. Otherwise
+    // FsSetDefaultParams, which follows, installs it when it loads the settings.
+    if (SettingsLoaded) InstallKeyboardHook();
     return 0;
 }
 

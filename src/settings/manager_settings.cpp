@@ -3,6 +3,7 @@
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
+#include "filesystem/keyboard_hook.h"
 #include "settings/editor_command.h"
 #include "settings/language_state.h"
 
@@ -88,8 +89,8 @@ void LoadSettings() {
 
     ApplySettings(settings);
     ResolveEditorCommand();
-    // The keyboard hook on Total Commander's thread is installed at this point, before the
-    // language, once the hotkeys exist.
+    // The hotkeys' hook on Total Commander's thread, once that thread is known.
+    InstallKeyboardHook();
     ApplyLanguage();
 }
 

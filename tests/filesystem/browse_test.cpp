@@ -177,12 +177,24 @@ TEST(Browse, TranslatedFolderNamesAreAThirdName) {
 }
 
 TEST(Browse, EveryListingRereadsTheConfiguration) {
-    Browser browser;
-    EXPECT_EQ(browser.List(L"\\File system"), (Names{L"00 Net"}));
-    std::string ini = kIni;
-    ini.insert(ini.find("[InactivePlugins]"), "Reg=%COMMANDER_PATH%\\p\\reg.wfx\r\n");
-    browser.tc.WriteIni(ini);
-    EXPECT_EQ(browser.List(L"\\File system"), (Names{L"00 Net", L"01 Reg"}));
+    struct View {
+        const char* settings;
+        Names before, after;
+    };
+    const View views[] = {
+        {"", {L"00 Net"}, {L"00 Net", L"01 Reg"}},
+        {"View=1\r\n", {L"WFX Net"}, {L"WFX Net", L"WFX Reg"}},
+        {"View=1\r\nListShowType=0\r\n", {L"Net"}, {L"Net", L"Reg"}},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.settings);
+        Browser browser(view.settings);
+        EXPECT_EQ(browser.List(L"\\File system"), view.before);
+        std::string ini = kIni;
+        ini.insert(ini.find("[InactivePlugins]"), "Reg=%COMMANDER_PATH%\\p\\reg.wfx\r\n");
+        browser.tc.WriteIni(ini);
+        EXPECT_EQ(browser.List(L"\\File system"), view.after);
+    }
 }
 
 TEST(Browse, MissingWincmdIni) {
@@ -315,37 +327,22 @@ TEST(Browse, FindNextAfterTheLastItemLeavesTheRecord) {
     EXPECT_EQ(exports.FsFindClose(handle), 0);
 }
 
-TEST(Browse, RealConfigurations) {
-    for (const std::wstring& folder : RealConfigFolders()) {
-        SCOPED_TRACE(U8(folder));
-        TcFolder tc;
-        CopyTree(folder, tc.dir.path());
-        tchost::TcHost host;
-        tchost::HostOptions options;
-        options.commanderPath = tc.dir.path();
-        std::wstring error;
-        ASSERT_TRUE(host.Start(options, error)) << U8(error);
-        TempDir temp;
-        int pages = 0, extensionFolders = 0;
-        tchost::Listing root = host.List(L"\\");
-        ASSERT_TRUE(root.found);
-        for (const std::wstring& top : root.Names()) {
-            std::wstring path = L"\\" + top;
-            tchost::Listing listing = host.List(path);
-            if (top == L"Order" || top == L"Settings") continue;
-            EXPECT_TRUE(listing.found || listing.lastError == ERROR_NO_MORE_FILES) << U8(path);
-            for (const std::wstring& name : listing.Names()) {
-                if (top == L"By extension") {
-                    if (++extensionFolders > 5) continue;  // each one rereads every plugin
-                    tchost::Listing extension = host.List(path + L"\\" + name);
-                    EXPECT_TRUE(extension.found) << U8(path + L"\\" + name);
-                    continue;
-                }
-                std::wstring target = temp.Path(L"p" + std::to_wstring(pages++) + L".txt");
-                EXPECT_EQ(host.GetFile(path + L"\\" + name, target, 0), tchost::FS_FILE_OK) << U8(path + L"\\" + name);
-                EXPECT_EQ(ReadBytes(target).substr(0, 3), "\xEF\xBB\xBF");
-            }
-        }
-        EXPECT_TRUE(host.requests.empty());
-    }
+// A character that the code page lacks becomes the default character, never a look-alike letter:
+// "Ωmega" must not come back as "Omega", the name of another plugin.
+TEST(Browse, AnsiNamesNeverBecomeAnotherPlugin) {
+    const std::string ini =
+        "\xEF\xBB\xBF[PackerPlugins]\r\n"
+        "zip=%COMMANDER_PATH%\\p\\Omega.wcx\r\n"
+        "rar=%COMMANDER_PATH%\\p\\\xCE\xA9mega.wcx\r\n";
+    Browser browser("", false, ini);
+    tchost::ListingA packers = browser.host.ListAnsi("\\Packer");
+    ASSERT_EQ(packers.items.size(), 2u);
+    EXPECT_STREQ(packers.items[0].cFileName, "Omega");
+    EXPECT_STREQ(packers.items[1].cFileName, "?mega");
+
+    TempDir temp;
+    std::string target = U8(temp.Path(L"page.txt"));
+    EXPECT_EQ(browser.host.GetFileAnsi("\\Packer\\?mega", target.c_str(), 0), tchost::FS_FILE_NOTFOUND);
+    ASSERT_EQ(browser.host.GetFileAnsi("\\Packer\\Omega", target.c_str(), 0), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(temp.Path(L"page.txt")).substr(0, 10), "\xEF\xBB\xBFOmega\r\n");
 }

@@ -2,6 +2,7 @@
 
 #include "filesystem/directory_listing.h"
 #include "filesystem/host_link.h"
+#include "filesystem/listings.h"
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
 
@@ -22,7 +23,7 @@ TEST(DirectoryListing, RemembersTheLastListedFolder) {
     Host.RequestProcW = RecordRequest;  // the warning of a failed listing goes to the host, not a message box
     TcFolder tc;
     tc.WriteIni("[FileSystemPlugins]\r\nNet=net.wfx\r\nReg=reg.wfx\r\n[ContentPlugins]\r\n");
-    EXPECT_FALSE(ListedOnce);
+    EXPECT_FALSE(LastListing().ListedOnce);
 
     // Paths that name entries or go too deep change nothing.
     WIN32_FIND_DATAW item = {};
@@ -31,28 +32,28 @@ TEST(DirectoryListing, RemembersTheLastListedFolder) {
         EXPECT_EQ(FsFindFirstW(const_cast<WCHAR*>(path), &item), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     }
-    EXPECT_FALSE(ListedOnce);
-    EXPECT_TRUE(LastListedPath.empty());
+    EXPECT_FALSE(LastListing().ListedOnce);
+    EXPECT_TRUE(LastListing().LastListedPath.empty());
 
     HANDLE handle = FsFindFirstW(const_cast<WCHAR*>(L"\\File system\\"), &item);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     FsFindClose(handle);
-    EXPECT_TRUE(ListedOnce);
-    EXPECT_EQ(LastListedPath, L"\\File system\\");  // as given, not normalised
-    EXPECT_EQ(ListedNames, (std::vector<std::wstring>{L"00 Net", L"01 Reg"}));
+    EXPECT_TRUE(LastListing().ListedOnce);
+    EXPECT_EQ(LastListing().LastListedPath, L"\\File system\\");  // as given, not normalised
+    EXPECT_EQ(LastListing().ListedNames, (std::vector<std::wstring>{L"00 Net", L"01 Reg"}));
 
     // An empty folder empties the names; a folder that cannot be read keeps them.
     EXPECT_EQ(FsFindFirstW(const_cast<WCHAR*>(L"\\Content"), &item), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
-    EXPECT_TRUE(ListedNames.empty());
+    EXPECT_TRUE(LastListing().ListedNames.empty());
     handle = FsFindFirstW(const_cast<WCHAR*>(L"\\File system"), &item);
     FsFindClose(handle);
     DeleteFileW(tc.Ini().c_str());
     EXPECT_EQ(FsFindFirstW(const_cast<WCHAR*>(L"\\Lister"), &item), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(messages, (std::vector<std::wstring>{L"Total Commander's wincmd.ini was not found."}));
-    EXPECT_EQ(LastListedPath, L"\\Lister");
-    EXPECT_EQ(ListedNames, (std::vector<std::wstring>{L"00 Net", L"01 Reg"}));
+    EXPECT_EQ(LastListing().LastListedPath, L"\\Lister");
+    EXPECT_EQ(LastListing().ListedNames, (std::vector<std::wstring>{L"00 Net", L"01 Reg"}));
 }
 
 TEST(DirectoryListing, NamesAreCutTo259Characters) {

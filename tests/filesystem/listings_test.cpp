@@ -75,8 +75,8 @@ TEST_F(Listings_, ListViewTypeMarkersNumbersAndSharedNames) {
 
 TEST_F(Listings_, FindsEntriesAndRebuildsWhenAsked) {
     VirtualPath path = ParseVirtualPath(L"\\Lister\\00 foo");
-    const ListingEntry* found = FindListingEntry(path, 0);
-    ASSERT_NE(found, nullptr);
+    std::optional<ListingEntry> found = FindListingEntry(path, 0);
+    ASSERT_TRUE(found);
     EXPECT_EQ(found->displayName, L"00 Foo");
 
     // A plugin registered behind the cache's back: one pass from the cache misses it, the forced
@@ -85,20 +85,20 @@ TEST_F(Listings_, FindsEntriesAndRebuildsWhenAsked) {
     ini.insert(ini.find("[PackerPlugins]"), "3=%COMMANDER_PATH%\\p\\New.wlx\r\n");
     tc.WriteIni(ini);
     VirtualPath added = ParseVirtualPath(L"\\Lister\\03 New");
-    EXPECT_EQ(FindListingEntry(added, 0), nullptr);
-    EXPECT_NE(FindListingEntry(added, 1), nullptr);
+    EXPECT_FALSE(FindListingEntry(added, 0));
+    EXPECT_TRUE(FindListingEntry(added, 1));
     ini.insert(ini.find("[PackerPlugins]"), "4=%COMMANDER_PATH%\\p\\Newer.wlx\r\n");
     tc.WriteIni(ini);
     InvalidateListings();
-    EXPECT_NE(FindListingEntry(ParseVirtualPath(L"\\Lister\\04 Newer"), 0), nullptr);
+    EXPECT_TRUE(FindListingEntry(ParseVirtualPath(L"\\Lister\\04 Newer"), 0));
 
     // Root names are found only in the list view.
-    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\WLX Bar"), 1), nullptr);
+    EXPECT_FALSE(FindListingEntry(ParseVirtualPath(L"\\WLX Bar"), 1));
     CurrentSettings.view = ViewList;
     InvalidateListings();
-    ASSERT_NE(FindListingEntry(ParseVirtualPath(L"\\wcx zipper"), 0), nullptr);
+    ASSERT_TRUE(FindListingEntry(ParseVirtualPath(L"\\wcx zipper"), 0));
     EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\WCX Zipper"), 0)->plugin.type, Packer);
-    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\Lister"), 1), nullptr);
+    EXPECT_FALSE(FindListingEntry(ParseVirtualPath(L"\\Lister"), 1));
 }
 
 TEST_F(Listings_, ExtensionFolders) {
@@ -106,16 +106,14 @@ TEST_F(Listings_, ExtensionFolders) {
     EXPECT_EQ(std::vector<std::wstring>(all.begin(), all.end()),
               (std::vector<std::wstring>{L"7z", L"log", L"md", L"tar", L"txt", L"zip"}));
 
-    BuildExtensionListing(L"log", true);
-    EXPECT_EQ(Names(Listings.byExtension.entries), (std::vector<std::wstring>{L"WLX Zed (off)"}));
-    BuildExtensionListing(L"rar", true);  // a packer's disabled extensions are in no folder
-    EXPECT_TRUE(Listings.byExtension.entries.empty());
+    EXPECT_EQ(Names(BuildExtensionListing(L"log", true).entries), (std::vector<std::wstring>{L"WLX Zed (off)"}));
+    // a packer's disabled extensions are in no folder
+    EXPECT_TRUE(BuildExtensionListing(L"rar", true).entries.empty());
 
-    const ListingEntry* found = FindListingEntry(ParseVirtualPath(L"\\By extension\\.ZIP\\wcx zipper"), 0);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(Listings.byExtension.extension, L"zip");
+    std::optional<ListingEntry> found = FindListingEntry(ParseVirtualPath(L"\\By extension\\.ZIP\\wcx zipper"), 0);
+    ASSERT_TRUE(found);
     EXPECT_EQ(found->plugin.name, L"Zipper");
-    EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\By extension\\\\WCX Zipper"), 1), nullptr);
+    EXPECT_FALSE(FindListingEntry(ParseVirtualPath(L"\\By extension\\\\WCX Zipper"), 1));
 }
 
 TEST(ListingTexts, PlaceholdersAndStatus) {

@@ -340,3 +340,30 @@ TEST(RestartNoticeChild, DISABLED_ReadsInGermanWhenGermanIsSelected) {
     ASSERT_EQ(recorded.logs.size(), 1u);
     EXPECT_EQ(recorded.logs[0].text, L"Plugin-\u00C4nderungen \u00FCbernimmt Total Commander nach einem Neustart.");
 }
+
+TEST_F(HostLink, TheKeyboardHookGoesOnTheHostThreadOnceItAndTheSettingsAreKnown) {
+    TcFolder tc;
+    tc.WriteIni("[Configuration]\r\n");
+    // The narrow start-up records no thread: loading the settings installs nothing.
+    FsInit(3, nullptr, nullptr, nullptr);
+    FsSetDefaultParams(nullptr);
+    EXPECT_EQ(Host.keyboardHook, nullptr);
+
+    // Settings loaded before FsInitW: FsInitW installs it at once.
+    FsInitW(42, NoProgress, RecordLog, RecordRequest);
+    EXPECT_NE(Host.keyboardHook, nullptr);
+    EXPECT_TRUE(UnhookWindowsHookEx(Host.keyboardHook));
+
+    // Settings loaded after FsInitW: loading them installs it, and a later loading keeps that hook.
+    Host = HostCallbacks{};
+    SettingsLoaded = false;
+    FsInitW(42, NoProgress, RecordLog, RecordRequest);
+    EXPECT_EQ(Host.keyboardHook, nullptr);
+    FsSetDefaultParams(nullptr);
+    HHOOK first = Host.keyboardHook;
+    EXPECT_NE(first, nullptr);
+    FsSetDefaultParams(nullptr);
+    EXPECT_EQ(Host.keyboardHook, first);
+    EXPECT_TRUE(UnhookWindowsHookEx(first));
+    Host.keyboardHook = nullptr;
+}

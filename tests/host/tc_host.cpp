@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace tchost {
@@ -55,12 +56,16 @@ RequestAnswer NextAnswer(TcHost* host) {
 int WINAPI RecordProgressW(int pluginNr, WCHAR* source, WCHAR* target, int percent) {
     TcHost* host = HostFor(pluginNr);
     if (!host) return 0;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->progress.push_back({pluginNr, BoundedText(source), BoundedText(target), percent});
     return host->progressResult;
 }
 
 void WINAPI RecordLogW(int pluginNr, int type, WCHAR* text) {
-    if (TcHost* host = HostFor(pluginNr)) host->logs.push_back({pluginNr, type, BoundedText(text)});
+    TcHost* host = HostFor(pluginNr);
+    if (!host) return;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
+    host->logs.push_back({pluginNr, type, BoundedText(text)});
 }
 
 BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WCHAR* returned, int maxLength) {
@@ -74,6 +79,7 @@ BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WC
     call.hadBuffer = returned != nullptr;
     call.maxLength = maxLength;
     if (returned && maxLength > 0) call.defaultText = BoundedText(returned, static_cast<size_t>(maxLength));
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->requests.push_back(call);
     RequestAnswer answer = NextAnswer(host);
     if (answer.text) ReturnText<wchar_t>(returned, maxLength, *answer.text);
@@ -83,13 +89,17 @@ BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WC
 int WINAPI RecordProgressA(int pluginNr, char* source, char* target, int percent) {
     TcHost* host = HostFor(pluginNr);
     if (!host) return 0;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->progress.push_back({pluginNr, Widen(BoundedNarrow(source), CP_ACP), Widen(BoundedNarrow(target), CP_ACP),
                               percent});
     return host->progressResult;
 }
 
 void WINAPI RecordLogA(int pluginNr, int type, char* text) {
-    if (TcHost* host = HostFor(pluginNr)) host->logs.push_back({pluginNr, type, Widen(BoundedNarrow(text), CP_ACP)});
+    TcHost* host = HostFor(pluginNr);
+    if (!host) return;
+    std::lock_guard<std::mutex> lock(host->recordsLock);
+    host->logs.push_back({pluginNr, type, Widen(BoundedNarrow(text), CP_ACP)});
 }
 
 BOOL WINAPI RecordRequestA(int pluginNr, int type, char* title, char* text, char* returned, int maxLength) {
@@ -104,6 +114,7 @@ BOOL WINAPI RecordRequestA(int pluginNr, int type, char* title, char* text, char
     call.maxLength = maxLength;
     if (returned && maxLength > 0)
         call.defaultText = Widen(BoundedNarrow(returned, static_cast<size_t>(maxLength)), CP_ACP);
+    std::lock_guard<std::mutex> lock(host->recordsLock);
     host->requests.push_back(call);
     RequestAnswer answer = NextAnswer(host);
     if (answer.text) ReturnText<char>(returned, maxLength, Narrow(*answer.text, CP_ACP));
@@ -333,6 +344,7 @@ bool TcHost::SetDefaultParams(const std::string& iniName) {
 }
 
 void TcHost::ClearRecords() {
+    std::lock_guard<std::mutex> lock(recordsLock);
     requests.clear();
     logs.clear();
     progress.clear();
@@ -456,6 +468,11 @@ std::optional<int> TcHost::ExecuteFileAnsi(const char* remote, const char* verb)
     return exports_.FsExecuteFile(window_, Data(r), Data(v));
 }
 
+std::optional<int> TcHost::Configure() {
+    if (!exports_.FsConfigure) return std::nullopt;
+    return exports_.FsConfigure(window_, nullptr);
+}
+
 std::optional<BOOL> TcHost::MkDir(const std::wstring& path) {
     if (!exports_.FsMkDirW) return std::nullopt;
     std::vector<WCHAR> p = Buffer(path, MAX_PATH);
@@ -490,24 +507,91 @@ std::optional<TcHost::Icon> TcHost::ExtractCustomIcon(const std::wstring& remote
     return icon;
 }
 
+namespace {
+
+// A buffer of `size` bytes for the plugin to write into, with guard bytes behind it.
+struct GuardedBuffer {
+    std::vector<unsigned char> bytes;
+    size_t size;
+    explicit GuardedBuffer(int maxlen)
+        : bytes(static_cast<size_t>(std::max(maxlen, 0)) + TcHost::kGuardBytes, TcHost::kUnwritten),
+          size(static_cast<size_t>(std::max(maxlen, 0))) {}
+    template <typename Char>
+    Char* Data() { return reinterpret_cast<Char*>(bytes.data()); }
+    bool Touched() const {
+        return std::any_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size),
+                           [](unsigned char b) { return b != TcHost::kUnwritten; });
+    }
+    bool Overrun() const {
+        return std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(size), bytes.end(),
+                           [](unsigned char b) { return b != TcHost::kUnwritten; });
+    }
+    std::string Narrow() const { return BoundedNarrow(reinterpret_cast<const char*>(bytes.data()), size); }
+    std::wstring Wide() const {
+        return BoundedText(reinterpret_cast<const WCHAR*>(bytes.data()), size / sizeof(WCHAR));
+    }
+};
+
+}  // namespace
+
 std::optional<TcHost::SupportedField> TcHost::ContentGetSupportedField(int index, int maxlen) {
     if (!exports_.FsContentGetSupportedField) return std::nullopt;
-    size_t size = static_cast<size_t>(std::max(maxlen, 1));
-    std::vector<char> name(size, '\0'), units(size, '\0');
+    GuardedBuffer name(maxlen), units(maxlen);
     SupportedField field;
-    field.type = exports_.FsContentGetSupportedField(index, name.data(), units.data(), maxlen);
-    field.name = BoundedNarrow(name.data(), size);
-    field.units = BoundedNarrow(units.data(), size);
+    field.type = exports_.FsContentGetSupportedField(index, name.Data<char>(), units.Data<char>(), maxlen);
+    field.name = name.Narrow();
+    field.units = units.Narrow();
+    field.nameTouched = name.Touched();
+    field.unitsTouched = units.Touched();
+    field.overrun = name.Overrun() || units.Overrun();
     return field;
 }
 
 std::optional<TcHost::FieldValue> TcHost::ContentGetValue(const std::wstring& remote, int field, int unit, int maxlen) {
     if (!exports_.FsContentGetValueW) return std::nullopt;
     std::vector<WCHAR> r = Buffer(remote, MAX_PATH);
+    GuardedBuffer buffer(maxlen);
     FieldValue value;
-    value.bytes.assign(static_cast<size_t>(std::max(maxlen, 4)), 0);
-    value.type = exports_.FsContentGetValueW(r.data(), field, unit, value.bytes.data(), maxlen, 0);
+    value.type = exports_.FsContentGetValueW(r.data(), field, unit, buffer.bytes.data(), maxlen, 0);
+    value.bytes.assign(buffer.bytes.begin(), buffer.bytes.begin() + static_cast<std::ptrdiff_t>(buffer.size));
+    value.touched = buffer.Touched();
+    value.overrun = buffer.Overrun();
     return value;
+}
+
+std::optional<TcHost::DefaultView> TcHost::ContentGetDefaultView(int maxlen) {
+    if (!exports_.FsContentGetDefaultViewW) return std::nullopt;
+    const int bytes = maxlen > 0 ? maxlen * static_cast<int>(sizeof(WCHAR)) : 0;
+    GuardedBuffer contents(bytes), headers(bytes), widths(bytes), options(bytes);
+    DefaultView view;
+    view.result = exports_.FsContentGetDefaultViewW(contents.Data<WCHAR>(), headers.Data<WCHAR>(), widths.Data<WCHAR>(),
+                                                    options.Data<WCHAR>(), maxlen);
+    view.contents = contents.Wide();
+    view.headers = headers.Wide();
+    view.widths = widths.Wide();
+    view.options = options.Wide();
+    for (const GuardedBuffer* b : {&contents, &headers, &widths, &options}) {
+        view.touched = view.touched || b->Touched();
+        view.overrun = view.overrun || b->Overrun();
+    }
+    return view;
+}
+
+std::optional<TcHost::DefaultView> TcHost::ContentGetDefaultViewAnsi(int maxlen) {
+    if (!exports_.FsContentGetDefaultView) return std::nullopt;
+    GuardedBuffer contents(maxlen), headers(maxlen), widths(maxlen), options(maxlen);
+    DefaultView view;
+    view.result = exports_.FsContentGetDefaultView(contents.Data<char>(), headers.Data<char>(), widths.Data<char>(),
+                                                   options.Data<char>(), maxlen);
+    view.contents = Widen(contents.Narrow(), CP_ACP);
+    view.headers = Widen(headers.Narrow(), CP_ACP);
+    view.widths = Widen(widths.Narrow(), CP_ACP);
+    view.options = Widen(options.Narrow(), CP_ACP);
+    for (const GuardedBuffer* b : {&contents, &headers, &widths, &options}) {
+        view.touched = view.touched || b->Touched();
+        view.overrun = view.overrun || b->Overrun();
+    }
+    return view;
 }
 
 int TcHost::FieldValue::AsInt() const {
@@ -630,7 +714,98 @@ void TcHost::PumpMessages(DWORD milliseconds) {
     }
 }
 
+void TcHost::FocusPanel() {
+    if (!window_) return;
+    SetForegroundWindow(window_);
+    SetActiveWindow(window_);
+    if (list_) SetFocus(list_);
+}
+
+bool TcHost::SendKeys(const std::vector<KeyEvent>& events, DWORD settle) {
+    std::vector<INPUT> inputs;
+    for (const KeyEvent& event : events) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = event.key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(event.key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = event.down ? 0 : KEYEVENTF_KEYUP;
+        switch (event.key) {  // keys of the extended block, as a keyboard sends them
+            case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+            case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_RCONTROL: case VK_RMENU:
+                input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+                break;
+            default:
+                break;
+        }
+        inputs.push_back(input);
+    }
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpMessages(settle);
+    return sent == inputs.size();
+}
+
+bool TcHost::PressKey(WORD key, int modifiers, DWORD settle) {
+    const std::pair<int, WORD> modifierKeys[] = {{ModCtrl, VK_CONTROL}, {ModAlt, VK_MENU}, {ModShift, VK_SHIFT}};
+    std::vector<KeyEvent> events;
+    for (const auto& modifier : modifierKeys)
+        if (modifiers & modifier.first) events.push_back({modifier.second, true});
+    events.push_back({key, true});
+    events.push_back({key, false});
+    for (auto it = std::rbegin(modifierKeys); it != std::rend(modifierKeys); ++it)
+        if (modifiers & it->first) events.push_back({it->second, false});
+    return SendKeys(events, settle);
+}
+
+bool ParseKeyCombination(const std::wstring& text, WORD& key, int& modifiers) {
+    key = 0;
+    modifiers = 0;
+    std::wstring word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != L'+') {
+            word += static_cast<wchar_t>(towlower(text[i]));
+            continue;
+        }
+        static const std::pair<const wchar_t*, WORD> names[] = {
+            {L"up", VK_UP}, {L"down", VK_DOWN}, {L"left", VK_LEFT}, {L"right", VK_RIGHT}, {L"home", VK_HOME},
+            {L"end", VK_END}, {L"enter", VK_RETURN}, {L"del", VK_DELETE}, {L"delete", VK_DELETE},
+            {L"space", VK_SPACE}, {L"tab", VK_TAB}};
+        if (word == L"ctrl") modifiers |= ModCtrl;
+        else if (word == L"alt") modifiers |= ModAlt;
+        else if (word == L"shift") modifiers |= ModShift;
+        else if (word.size() == 1 && iswalnum(word[0])) key = static_cast<WORD>(towupper(word[0]));
+        else if (word.size() >= 2 && word[0] == L'f' && _wtoi(word.c_str() + 1) >= 1 && _wtoi(word.c_str() + 1) <= 12)
+            key = static_cast<WORD>(VK_F1 + _wtoi(word.c_str() + 1) - 1);
+        else {
+            bool known = false;
+            for (const auto& name : names)
+                if (word == name.first) {
+                    key = name.second;
+                    known = true;
+                }
+            if (!known) return false;
+        }
+        word.clear();
+    }
+    return key != 0;
+}
+
 // ---- Files ----------------------------------------------------------------------------------------
+
+// ---- Several threads at once ----------------------------------------------------------------------
+
+void RunConcurrently(const std::vector<std::function<void()>>& bodies) {
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // manual reset: releases all at once
+    std::vector<std::thread> threads;
+    threads.reserve(bodies.size());
+    for (const std::function<void()>& body : bodies)
+        threads.emplace_back([start, &body] {
+            WaitForSingleObject(start, INFINITE);
+            body();
+        });
+    SetEvent(start);
+    for (std::thread& thread : threads) thread.join();
+    CloseHandle(start);
+}
 
 std::wstring MakeTempFolder(const std::wstring& prefix) {
     static std::atomic<unsigned> counter{0};

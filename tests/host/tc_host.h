@@ -9,7 +9,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +67,16 @@ constexpr int ft_fieldempty = -3;
 // The command by which the panel rereads its folder.
 constexpr UINT WM_TC_COMMAND = WM_USER + 51;
 constexpr WPARAM cm_RereadSource = 540;
+
+// Modifier keys of TcHost::PressKey.
+constexpr int ModAlt = 1;
+constexpr int ModCtrl = 2;
+constexpr int ModShift = 4;
+
+// A key combination in words, such as "ctrl+alt+down", "alt+enter" or "ctrl+del": false when a word
+// is not known. Keys: up, down, left, right, home, end, enter, del, space, tab, f1 to f12, a letter
+// or a digit.
+bool ParseKeyCombination(const std::wstring& text, WORD& key, int& modifiers);
 
 // Every export of the interface that the host may call; a missing one stays null.
 struct Exports {
@@ -200,7 +213,10 @@ public:
     std::optional<int> InitAnsi();
     bool SetDefaultParams(const std::string& iniName);  // false: export missing
 
-    // Recorded callbacks and the script of answers.
+    // Recorded callbacks and the script of answers. The callbacks may come from several threads at
+    // once (see RunConcurrently); they record under `recordsLock`. Read the records when the calls
+    // have returned.
+    std::mutex recordsLock;
     std::vector<RequestCall> requests;
     std::vector<LogCall> logs;
     std::vector<ProgressCall> progress;
@@ -224,6 +240,8 @@ public:
     std::optional<int> RenMovFileAnsi(const char* oldName, const char* newName, bool move, bool overwrite);
     std::optional<int> ExecuteFile(const std::wstring& remote, const std::wstring& verb);
     std::optional<int> ExecuteFileAnsi(const char* remote, const char* verb);
+    // FsConfigure with the panel window as parent (the plugin's settings; modal).
+    std::optional<int> Configure();
     std::optional<BOOL> MkDir(const std::wstring& path);
     std::optional<BOOL> MkDirAnsi(const char* path);
     std::optional<BOOL> RemoveDir(const std::wstring& path);
@@ -236,19 +254,36 @@ public:
     };
     std::optional<Icon> ExtractCustomIcon(const std::wstring& remote, int flags);
 
+    // The buffers of the content calls are filled with kUnwritten before the call and followed by
+    // kGuardBytes more of it, so a test sees what the plugin wrote and whether it wrote past `maxlen`.
+    static constexpr unsigned char kUnwritten = 0xCD;
+    static constexpr size_t kGuardBytes = 16;
     struct SupportedField {
         int type = 0;
         std::string name;
         std::string units;
+        bool nameTouched = false;   // any byte of the name buffer changed
+        bool unitsTouched = false;
+        bool overrun = false;       // a byte past maxlen changed
     };
     std::optional<SupportedField> ContentGetSupportedField(int index, int maxlen = 260);
     struct FieldValue {
         int type = 0;
-        std::vector<unsigned char> bytes;  // the whole value buffer after the call
+        std::vector<unsigned char> bytes;  // the value buffer (maxlen bytes) after the call
+        bool touched = false;              // any byte of it changed
+        bool overrun = false;              // a byte past maxlen changed
         int AsInt() const;
         std::wstring AsText() const;
     };
     std::optional<FieldValue> ContentGetValue(const std::wstring& remote, int field, int unit, int maxlen = 1024);
+    struct DefaultView {
+        BOOL result = FALSE;
+        std::wstring contents, headers, widths, options;
+        bool touched = false;  // any byte of any of the four buffers changed
+        bool overrun = false;
+    };
+    std::optional<DefaultView> ContentGetDefaultView(int maxlen = 1024);      // FsContentGetDefaultViewW
+    std::optional<DefaultView> ContentGetDefaultViewAnsi(int maxlen = 1024);  // FsContentGetDefaultView, CP_ACP
 
     // The panel: its window, the folder it shows, and its file list (".." first).
     HWND window() const { return window_; }
@@ -259,6 +294,18 @@ public:
     int Caret() const;
     void SetCaret(int index);
     int refreshCount = 0;  // WM_USER+51 with 540 received
+
+    // Keyboard input as a person types it (SendInput), which reaches the plugin's keyboard hook when
+    // this thread dispatches it; posted key messages would not. Needs the panel shown
+    // (options.showWindow) and focused. Each call dispatches for `settle` milliseconds afterwards.
+    struct KeyEvent {
+        WORD key;
+        bool down;
+    };
+    void FocusPanel();
+    bool SendKeys(const std::vector<KeyEvent>& events, DWORD settle = 50);
+    // The modifiers (ModAlt, ModCtrl, ModShift) go down, the key goes down and up, the modifiers up.
+    bool PressKey(WORD key, int modifiers = 0, DWORD settle = 50);
     // Dispatches what is waiting in this thread's queue (posted refreshes, timers); with a time, keeps
     // dispatching until it has passed.
     void PumpMessages(DWORD milliseconds = 0);
@@ -284,6 +331,21 @@ private:
     HWND list_ = nullptr;
     std::wstring currentFolder_;
 };
+
+// ---- Several threads at once ----------------------------------------------------------------------
+
+// Total Commander calls a file-system plugin from its panel thread and from background threads
+// (copies, icons, custom columns). Runs each body on a thread of its own, all released at the same
+// moment, and returns when every one has ended.
+void RunConcurrently(const std::vector<std::function<void()>>& bodies);
+
+// ---- Icons -----------------------------------------------------------------------------------------
+
+// The colour image of an icon as 32-bit pixels (blue in bits 0-7 ... alpha in bits 24-31), rows top
+// to bottom; false when it cannot be read.
+bool ReadIconPixels(HICON icon, std::vector<uint32_t>& pixels, int& width, int& height);
+// Writes the pixels as a PNG file with alpha, each pixel drawn as a square of `scale` pixels.
+bool WritePng(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height, int scale = 1);
 
 // ---- Small file helpers the host and its command line use ---------------------------------------
 

@@ -6,11 +6,13 @@
 #   tinycontent.wdx64  ContentGetDetectString writes a detect string
 #   tinyfs.wfx64       FsGetDefRootName       writes a root name
 #   tinyempty.wlx64    ListGetDetectString    writes nothing; its version resource has no translation
+#   tinypacker.wcx64   GetPackerCaps          returns the capabilities of a packer that creates archives
 set(TOVREL_TINY_PLUGINS
   "tinylister|.wlx64|1"
   "tinycontent|.wdx64|2"
   "tinyfs|.wfx64|3"
-  "tinyempty|.wlx64|4")
+  "tinyempty|.wlx64|4"
+  "tinypacker|.wcx64|5")
 
 set(tiny_targets "")
 foreach(plugin ${TOVREL_TINY_PLUGINS})

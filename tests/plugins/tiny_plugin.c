@@ -27,8 +27,11 @@ __declspec(dllexport) void __stdcall ListGetDetectString(char* buffer, int maxle
     (void)buffer;
     (void)maxlen;
 }
+#elif TINY_KIND == 5
+/* A packer that can create archives (PK_CAPS_NEW | PK_CAPS_MODIFY | PK_CAPS_MULTIPLE). */
+__declspec(dllexport) int __stdcall GetPackerCaps(void) { return 1 | 2 | 4; }
 #else
-#error "TINY_KIND selects the plugin: 1 lister, 2 content, 3 file system, 4 empty lister"
+#error "TINY_KIND selects the plugin: 1 lister, 2 content, 3 file system, 4 empty lister, 5 packer"
 #endif
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {

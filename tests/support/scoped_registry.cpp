@@ -24,3 +24,12 @@ void ScopedRegistry::SetIniFileName(bool currentUser, const std::wstring& value)
     RegSetKeyValueW(currentUser ? currentUser_ : localMachine_, L"Software\\Ghisler\\Total Commander", L"IniFileName",
                     REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
+
+void ScopedRegistry::SetCurrentUserValue(const std::wstring& subKey, const std::wstring& name, DWORD type,
+                                         const void* data, DWORD size) {
+    if (!data) {
+        RegDeleteKeyValueW(currentUser_, subKey.c_str(), name.c_str());
+        return;
+    }
+    RegSetKeyValueW(currentUser_, subKey.c_str(), name.c_str(), type, data, size);
+}

@@ -16,6 +16,10 @@ public:
     // Total Commander's IniFileName value under the redirected current user or local machine.
     void SetIniFileName(bool currentUser, const std::wstring& value);
 
+    // A value under the redirected current user: `data` of `size` bytes, or removed with null data.
+    void SetCurrentUserValue(const std::wstring& subKey, const std::wstring& name, DWORD type, const void* data,
+                             DWORD size);
+
 private:
     std::wstring base_;
     HKEY currentUser_ = nullptr;

@@ -8,6 +8,7 @@ const wchar_t kTinyLister[] = L"tinylister.wlx64";
 const wchar_t kTinyContent[] = L"tinycontent.wdx64";
 const wchar_t kTinyFs[] = L"tinyfs.wfx64";
 const wchar_t kTinyEmpty[] = L"tinyempty.wlx64";
+const wchar_t kTinyPacker[] = L"tinypacker.wcx64";
 
 std::wstring TinyPluginPath(const wchar_t* fileName) { return ProgramFolder() + L"\\" + fileName; }
 

@@ -6,6 +6,7 @@
 //   tinycontent.wdx64  ContentGetDetectString EXT="JPG" | EXT="PNG"   version 2.0, "Tiny content" (German)
 //   tinyfs.wfx64       FsGetDefRootName       Tiny FS                 version 3.1 beta, "Tiny file system"
 //   tinyempty.wlx64    ListGetDetectString    writes nothing          version strings without translation
+//   tinypacker.wcx64   GetPackerCaps          returns 7
 
 #include <string>
 
@@ -13,6 +14,7 @@ extern const wchar_t kTinyLister[];
 extern const wchar_t kTinyContent[];
 extern const wchar_t kTinyFs[];
 extern const wchar_t kTinyEmpty[];
+extern const wchar_t kTinyPacker[];
 
 // Full path of a tiny plugin beside the running program.
 std::wstring TinyPluginPath(const wchar_t* fileName);

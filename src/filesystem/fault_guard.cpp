@@ -1,0 +1,116 @@
+#include "filesystem/fault_guard.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace {
+
+// One guarded call in progress on a thread; the innermost is in the thread's slot.
+struct GuardFrame {
+    void* jump[5] = {};  // the __builtin_setjmp buffer: frame, resume address, stack
+    GuardFrame* outer = nullptr;
+    void* handler = nullptr;
+#ifndef _WIN64
+    void* exceptionList = nullptr;  // the thread's frame-based handler chain at the start
+#endif
+};
+
+DWORD GuardSlot = TLS_OUT_OF_INDEXES;
+INIT_ONCE SlotOnce = INIT_ONCE_STATIC_INIT;
+
+#ifndef _WIN64
+// The head of the thread's chain of frame-based exception handlers (the first word of its TEB).
+void* ReadExceptionList() {
+    void* head;
+    __asm__ volatile("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+void WriteExceptionList(void* head) { __asm__ volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+#endif
+
+BOOL CALLBACK AllocateSlot(PINIT_ONCE, PVOID, PVOID*) {
+    GuardSlot = TlsAlloc();
+    return GuardSlot != TLS_OUT_OF_INDEXES;
+}
+
+// Faults of the processor that code can cause. Not a stack overflow, a guard page (the stack grows
+// through those) or a breakpoint.
+bool IsProcessorFault(DWORD code) {
+    switch (code) {
+        case EXCEPTION_ACCESS_VIOLATION:
+        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+        case EXCEPTION_DATATYPE_MISALIGNMENT:
+        case EXCEPTION_FLT_DENORMAL_OPERAND:
+        case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+        case EXCEPTION_FLT_INEXACT_RESULT:
+        case EXCEPTION_FLT_INVALID_OPERATION:
+        case EXCEPTION_FLT_OVERFLOW:
+        case EXCEPTION_FLT_STACK_CHECK:
+        case EXCEPTION_FLT_UNDERFLOW:
+        case EXCEPTION_ILLEGAL_INSTRUCTION:
+        case EXCEPTION_IN_PAGE_ERROR:
+        case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        case EXCEPTION_INT_OVERFLOW:
+        case EXCEPTION_PRIV_INSTRUCTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Where a faulting thread resumes, on the stack just below the fault: back to the guard's start.
+[[noreturn]] void ReturnToGuard() {
+    GuardFrame* frame = static_cast<GuardFrame*>(TlsGetValue(GuardSlot));
+#ifndef _WIN64
+    WriteExceptionList(frame->exceptionList);
+#endif
+    __builtin_longjmp(frame->jump, 1);
+}
+
+LONG CALLBACK TakeFault(EXCEPTION_POINTERS* info) {
+    if (!IsProcessorFault(info->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+    if (!TlsGetValue(GuardSlot)) return EXCEPTION_CONTINUE_SEARCH;  // not a guarded thread
+    // Resume in ReturnToGuard as if it had been called: the stack aligned below the fault, with
+    // room for the return address.
+    CONTEXT* context = info->ContextRecord;
+#ifdef _WIN64
+    context->Rsp = ((context->Rsp - 64) & ~static_cast<DWORD64>(15)) - 8;
+    context->Rip = reinterpret_cast<DWORD64>(&ReturnToGuard);
+#else
+    context->Esp = ((context->Esp - 64) & ~static_cast<DWORD>(15)) - 4;
+    context->Eip = reinterpret_cast<DWORD>(&ReturnToGuard);
+#endif
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+__attribute__((noinline)) GuardOutcome CallCatching(void (*body)(void*), void* context) noexcept {
+    try {
+        body(context);
+        return GuardOutcome::Completed;
+    } catch (...) {
+        return GuardOutcome::Threw;
+    }
+}
+
+}  // namespace
+
+GuardOutcome RunGuardedCall(void (*body)(void*), void* context) noexcept {
+    if (!InitOnceExecuteOnce(&SlotOnce, AllocateSlot, nullptr, nullptr)) return CallCatching(body, context);
+
+    GuardFrame frame;
+    frame.outer = static_cast<GuardFrame*>(TlsGetValue(GuardSlot));
+#ifndef _WIN64
+    frame.exceptionList = ReadExceptionList();
+#endif
+    frame.handler = AddVectoredExceptionHandler(1, TakeFault);
+    TlsSetValue(GuardSlot, &frame);
+
+    volatile GuardOutcome outcome = GuardOutcome::Faulted;
+    if (__builtin_setjmp(frame.jump) == 0) outcome = CallCatching(body, context);
+
+    TlsSetValue(GuardSlot, frame.outer);
+    if (frame.handler) RemoveVectoredExceptionHandler(frame.handler);
+    return outcome;
+}

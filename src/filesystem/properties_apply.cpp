@@ -1,0 +1,110 @@
+#include "filesystem/properties_apply.h"
+
+#include "config/detect_string.h"
+#include "config/packer_extensions.h"
+#include "config/plugin_order.h"
+#include "config/registration_changes.h"
+#include "config/string_helpers.h"
+#include "config/tc_context.h"
+#include "filesystem/host_link.h"
+#include "filesystem/listings.h"
+#include "install/install_files.h"
+#include "settings/language.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ContainsIgnoreCase(const std::vector<std::wstring>& list, const std::wstring& text) {
+    return std::any_of(list.begin(), list.end(), [&](const std::wstring& item) { return EqualsIgnoreCase(item, text); });
+}
+
+// The detect string of the chips view: the ticked extensions (and EXT terms typed into the edit)
+// with the edited further conditions. Unchanged when those match the stored string, so that its
+// own spelling stays. False when it would come out empty.
+bool ChipsDetectString(const PluginEntry& entry, const PropertiesResult& result, std::wstring& detect) {
+    const DetectModel edited = ParseDetectString(result.editText);
+    const DetectModel stored = ParseDetectString(entry.detect);
+    std::vector<std::wstring> ticked = result.keptExtensions;
+    for (const std::wstring& extension : edited.extensions)
+        if (!ContainsIgnoreCase(ticked, extension)) ticked.push_back(extension);
+
+    bool unchanged = ticked.size() == stored.extensions.size() &&
+                     JoinDetectTerms(edited.otherTerms) == JoinDetectTerms(stored.otherTerms);
+    for (size_t i = 0; unchanged && i < ticked.size(); ++i)
+        unchanged = EqualsIgnoreCase(ticked[i], stored.extensions[i]);
+    if (unchanged) {
+        detect = entry.detect;
+        return true;
+    }
+    detect = BuildDetectString(ticked, edited.otherTerms);
+    return !detect.empty();
+}
+
+// The record to switch on or off, read afresh (an earlier step may have moved it): the first of
+// its type with the entry's path (and, for a file-system plugin, its name).
+PluginEntry CurrentRecord(const TcContext& context, const PluginEntry& entry) {
+    for (const PluginEntry& record : LoadPluginEntries(context, entry.type))
+        if (EqualsIgnoreCase(record.path, entry.path) &&
+            (entry.type != FileSystem || EqualsIgnoreCase(record.name, entry.name)))
+            return record;
+    return entry;
+}
+
+}  // namespace
+
+bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& result, std::wstring& error) {
+    TcContext context;
+    if (!context.Locate(error)) return false;
+    const PluginEntry copy = entry;
+
+    bool ok = true;
+    bool wrote = false;  // a step ran that may have saved a change
+    auto run = [&](bool succeeded) {
+        wrote = true;
+        ok = succeeded;
+    };
+
+    if (copy.inCommanderFolder && result.useCommanderPath != copy.storedWithVariable)
+        run(SetPathStyle(context, copy, result.useCommanderPath, error));
+
+    if (copy.type == Packer) {
+        if (ok) {
+            std::vector<std::wstring> extensions = result.keptExtensions;
+            for (std::wstring& piece : SplitList(result.editText)) extensions.push_back(std::move(piece));
+            run(SetPackerExtensions(context, copy, extensions, result.removedExtensions, error,
+                                    result.packerFlagChanges));
+        }
+    } else {
+        if (ok && (copy.type == Lister || copy.type == Content)) {
+            std::wstring detect = TrimWhitespace(result.editText);
+            if (result.detectByExtensions && !ChipsDetectString(copy, result, detect)) {
+                error = UiText(L"Mindestens eine Endung ankreuzen. Ein leerer Detect-String würde das Plugin für jede "
+                               L"Datei anbieten. Zum Abschalten das Plugin deaktivieren.",
+                               L"Tick at least one extension. An empty detect string would offer the plugin for every "
+                               L"file. To switch it off, disable the plugin.");
+                // The path form may have been saved already: the listings must not show the old one.
+                if (wrote) InvalidateListings();
+                return false;
+            }
+            if (detect != copy.detect) run(SetDetectString(context, copy, detect, error));
+        }
+        if (ok && result.newPosition >= 0 && result.newPosition != copy.position)
+            run(MovePlugin(context, copy, result.newPosition, error));
+        if (ok && result.enabled != copy.enabled)
+            run(SetPluginEnabled(context, CurrentRecord(context, copy), result.enabled, error));
+    }
+
+    InvalidateListings();
+    if (ok) NotifyRestartOnce();
+    return ok;
+}
+
+bool TogglePluginEnabled(const PluginEntry& entry, std::wstring& error) {
+    TcContext context;
+    if (!context.Locate(error)) return false;
+    const bool ok = SetPluginEnabled(context, entry, !entry.enabled, error);
+    InvalidateListings();
+    if (ok) NotifyRestartOnce();
+    return ok;
+}

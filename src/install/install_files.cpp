@@ -1,0 +1,173 @@
+#include "install/install_files.h"
+
+#include "config/file_io.h"
+#include "config/string_helpers.h"
+#include "config/win_handles.h"
+#include "settings/manager_settings.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+bool EndsInFour(const std::wstring& extension) { return !extension.empty() && extension.back() == L'4'; }
+
+bool IsPluginExtension(const std::wstring& extension) {
+    return extension == L".wlx" || extension == L".wcx" || extension == L".wdx" || extension == L".wfx";
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target) {
+    if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
+    const DWORD copyError = GetLastError();
+    if (copyError != ERROR_SHARING_VIOLATION && copyError != ERROR_ACCESS_DENIED) return false;
+
+    // The target is loaded: move it aside and copy again.
+    const std::wstring old = target + L".old";
+    DeleteFileW(old.c_str());
+    if (!MoveFileExW(target.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        SetLastError(copyError);
+        return false;
+    }
+    if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
+    // The second copy may have left a partial target: the old file goes back over it, so the ".old"
+    // file that the start-up clean-up deletes is never the only copy.
+    const DWORD secondError = GetLastError();
+    MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    SetLastError(secondError);
+    return false;
+}
+
+bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& pluginFile, unsigned short ownMachine) {
+    const std::wstring extension = ToLowerCase(FileExtension(pluginFile));
+    if (extension.empty()) return false;
+    const bool is64Name = EndsInFour(extension);
+    const std::wstring base = is64Name ? pluginFile.substr(0, pluginFile.size() - 2) : pluginFile;
+    if (!IsPluginExtension(ToLowerCase(FileExtension(base)))) return false;
+    if (IsMachine64Bit(ownMachine)) return !is64Name && PathExists(sourceFolder + L"\\" + pluginFile + L"64");
+    return is64Name && PathExists(sourceFolder + L"\\" + base);
+}
+
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
+                    unsigned short ownMachine) {
+    CreateDirectoryW(targetFolder.c_str(), nullptr);
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((sourceFolder + L"\\*").c_str(), &data));
+    if (!find) return true;
+    bool allCopied = true;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // links are not followed
+        const std::wstring from = sourceFolder + L"\\" + name;
+        const std::wstring to = targetFolder + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!CopyFolderTree(from, to, error, ownMachine)) allCopied = false;
+            continue;
+        }
+        if (CurrentSettings.onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
+        if (!CopyFileReplacing(from, to)) {
+            error = to + L" (" + std::to_wstring(GetLastError()) + L")";
+            allCopied = false;
+        }
+    } while (FindNextFileW(find.Get(), &data));
+    return allCopied;
+}
+
+void MoveToRecycleBin(const std::wstring& path) {
+    std::wstring list = path;
+    list.push_back(L'\0');  // the second NUL ends the list of one name
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
+}
+
+int PluginTypeFromExtension(const std::wstring& extension) {
+    std::wstring folded = ToLowerCase(extension);
+    if (folded.size() > 2 && folded.compare(folded.size() - 2, 2, L"64") == 0) folded.resize(folded.size() - 2);
+    if (folded == L".wlx") return 0;
+    if (folded == L".wcx") return 1;
+    if (folded == L".wdx") return 2;
+    if (folded == L".wfx") return 3;
+    return -1;
+}
+
+std::wstring ReadPluginInstallKey(const std::wstring& infPath, const wchar_t* key) {
+    wchar_t buffer[1024] = {};
+    GetPrivateProfileStringW(L"plugininstall", key, L"", buffer, 1024, infPath.c_str());
+    return std::wstring(buffer, wcsnlen(buffer, 1024));
+}
+
+std::wstring LastPathComponent(const std::wstring& path) {
+    std::wstring rest = path;
+    for (wchar_t& c : rest)
+        if (c == L'/') c = L'\\';
+    while (!rest.empty() && rest.back() == L'\\') rest.pop_back();
+    const size_t sep = rest.rfind(L'\\');
+    return sep == std::wstring::npos ? rest : rest.substr(sep + 1);
+}
+
+std::vector<std::wstring> SplitList(const std::wstring& text) {
+    std::vector<std::wstring> pieces;
+    std::wstring piece;
+    for (wchar_t c : text + L",") {
+        if (c == L' ' || c == L',' || c == L';') {
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    return pieces;
+}
+
+bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginFile, const std::wstring& pluginFile64,
+                   std::wstring& bitnessText, unsigned short ownMachine) {
+    std::vector<std::wstring> candidates{pluginFile};
+    if (!pluginFile64.empty()) candidates.push_back(pluginFile64);
+    const std::wstring extension = FileExtension(pluginFile);
+    if (extension.size() > 2 && extension.compare(extension.size() - 2, 2, L"64") == 0)
+        candidates.push_back(pluginFile.substr(0, pluginFile.size() - 2));
+    else
+        candidates.push_back(pluginFile + L"64");
+
+    bool has32 = false, has64 = false;
+    for (const std::wstring& candidate : candidates) {
+        unsigned short machine = 0;
+        if (!ReadPeMachine(sourceFolder + L"\\" + candidate, machine)) continue;
+        if (IsMachine32Bit(machine)) has32 = true;
+        if (IsMachine64Bit(machine)) has64 = true;
+    }
+    bitnessText = has32 && has64 ? L"32+64" : has64 ? L"64" : has32 ? L"32" : L"?";
+    if (!has32 && !has64) return true;
+    return IsMachine64Bit(ownMachine) ? has64 : has32;
+}
+
+std::wstring TwinFileName(const std::wstring& name) {
+    if (EndsInFour(FileExtension(name))) return name.substr(0, name.size() - 2);
+    return name + L"64";
+}
+
+std::wstring NormalizedPath(const std::wstring& path) {
+    std::wstring full = path;
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length > 0) {
+        std::wstring buffer(length, L'\0');
+        DWORD written = GetFullPathNameW(path.c_str(), length, &buffer[0], nullptr);
+        if (written > 0 && written < length) full = buffer.substr(0, written);
+    }
+    for (wchar_t& c : full)
+        if (c == L'/') c = L'\\';
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    return ToLowerCase(full);
+}
+
+bool IsStrictlyInside(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring inner = NormalizedPath(path);
+    std::wstring outer = NormalizedPath(folder);
+    if (outer.empty() || outer.back() != L'\\') outer += L'\\';
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The small file and name operations that installing and removing plugins rest on: copying over a
+// plugin file that Total Commander has loaded, copying an extracted tree, the "64" twin rules, the
+// processor types of a plugin's files, the recycle bin, pluginst.inf keys and a few name helpers.
+//
+// The decisions that depend on the build's processor type take it as `ownMachine` (defaulting to
+// OwnMachineType), so the 64-bit tests cover the 32-bit build's decisions too.
+
+#include "config/plugin_file.h"
+
+#include <string>
+#include <vector>
+
+// Copies source over target. When the target is in use (sharing violation or access denied) it is
+// moved aside to target + ".old" first; the ".old" file stays for the start-up clean-up. On false the
+// thread's last error tells why, and the old target is where it was.
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target);
+
+// True when `pluginFile` (a name inside `sourceFolder`) is the other-bitness file of a pair whose
+// own-bitness file lies beside it: x.wlx with x.wlx64 beside it in the 64-bit build, x.wlx64 with
+// x.wlx beside it in the 32-bit build.
+bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& pluginFile,
+                       unsigned short ownMachine = OwnMachineType);
+
+// Copies the tree below sourceFolder into targetFolder (created), skipping reparse points and, with
+// the OnlyOwnBitness setting, every file whose own-bitness twin lies beside it. Never stops early;
+// false when some file was not copied, `error` naming the last target that failed and its code.
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
+                    unsigned short ownMachine = OwnMachineType);
+
+// Moves a file or a whole folder to the recycle bin. Reports nothing: callers that need to know
+// test afterwards whether the path is gone.
+void MoveToRecycleBin(const std::wstring& path);
+
+// ".wlx" 0, ".wcx" 1, ".wdx" 2, ".wfx" 3, each also with "64" and in any case; anything else -1.
+int PluginTypeFromExtension(const std::wstring& extension);
+
+// A value of section [plugininstall] of a pluginst.inf (at most 1023 characters); "" when missing.
+std::wstring ReadPluginInstallKey(const std::wstring& infPath, const wchar_t* key);
+
+// The last component of a path, '/' read as '\' and trailing backslashes dropped.
+std::wstring LastPathComponent(const std::wstring& path);
+
+// Pieces of a list separated by blanks, commas and semicolons; empty pieces are dropped.
+std::vector<std::wstring> SplitList(const std::wstring& text);
+
+// Classifies the candidates pluginFile, pluginFile64 (when given) and the "64" twin of pluginFile
+// inside sourceFolder: bitnessText becomes "32", "64", "32+64" or "?". True when this build can load
+// the plugin, or when none of the files could be classified.
+bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginFile, const std::wstring& pluginFile64,
+                   std::wstring& bitnessText, unsigned short ownMachine = OwnMachineType);
+
+// The name of a plugin file's twin of the other processor type: without its last two characters when
+// the extension ends in '4' (x.wlx64 -> x.wlx), else with "64" appended.
+std::wstring TwinFileName(const std::wstring& name);
+
+// An absolute path with "." and ".." parts resolved, '/' read as '\', no trailing backslash, ASCII
+// letters folded: the form in which paths are compared when deciding what lies inside a folder.
+std::wstring NormalizedPath(const std::wstring& path);
+// True when `path` lies strictly inside `folder` (both compared in their normalised forms).
+bool IsStrictlyInside(const std::wstring& path, const std::wstring& folder);

@@ -1,0 +1,215 @@
+#include "install/install_plugin.h"
+
+#include "config/file_io.h"
+#include "config/plugin_records.h"
+#include "config/plugin_registration.h"
+#include "config/string_helpers.h"
+#include "config/tc_context.h"
+#include "config/win_handles.h"
+#include "filesystem/listings.h"
+#include "install/archive_extract.h"
+#include "install/host_requests.h"
+#include "install/install_files.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+
+#include <windows.h>
+
+namespace {
+
+// The extraction folder of an archive: it goes to the recycle bin at the latest when the
+// installation returns, whichever way it ends.
+struct ExtractionFolder {
+    std::wstring path;
+    ~ExtractionFolder() { Recycle(); }
+    void Recycle() {
+        if (!path.empty()) MoveToRecycleBin(path);
+        path.clear();
+    }
+};
+
+const wchar_t* NotExtractableText() {
+    return UiText(L"Das ist keine Plugin-Datei (.wlx, .wcx, .wdx, .wfx) und kein Archiv, das sich entpacken lässt.",
+                  L"This is neither a plugin file (.wlx, .wcx, .wdx, .wfx) nor an archive that can be extracted.");
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The `file` of a pluginst.inf comes from a downloaded archive: it is taken only when it names a
+// plugin file inside the extracted folder. Anything else (a path that leaves the folder, another
+// extension, a folder) leaves the choice to the scan.
+bool IsPluginFileInside(const std::wstring& folder, const std::wstring& file) {
+    if (file.empty() || PluginTypeFromExtension(FileExtension(file)) < 0) return false;
+    const std::wstring full = folder + L"\\" + file;
+    return IsStrictlyInside(full, folder) && IsFile(full);
+}
+
+// The first file of the folder's top level (in the order the file system lists them) with a plugin
+// extension; subfolders are not searched.
+bool ScanForPluginFile(const std::wstring& folder, std::wstring& file, int& type) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return false;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const int found = PluginTypeFromExtension(FileExtension(data.cFileName));
+        if (found >= 0) {
+            file = data.cFileName;
+            type = found;
+            return true;
+        }
+    } while (FindNextFileW(find.Get(), &data));
+    return false;
+}
+
+std::wstring LastError() { return std::to_wstring(GetLastError()); }
+
+// A plugin dropped from its own install folder is already in place: copying a file onto itself would
+// only move it aside and back.
+bool CopyIntoPlace(const std::wstring& source, const std::wstring& target) {
+    if (NormalizedPath(source) == NormalizedPath(target)) return true;
+    return CopyFileReplacing(source, target);
+}
+
+}  // namespace
+
+bool IsUsableFolderName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return false;
+    return name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos;
+}
+
+InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
+                            unsigned short ownMachine) {
+    TcContext context;
+    if (!context.Locate(message)) return Failed;
+    context.storePathWithVariable = CurrentSettings.storePathWithVariable;
+    const std::wstring baseDir = context.PluginBaseDir();
+
+    int type = PluginTypeFromExtension(FileExtension(localPath));
+    std::wstring sourceFolder, pluginFile, file64, defaultDir, defaultExtension;
+    ExtractionFolder extraction;
+
+    if (type >= 0) {
+        const size_t sep = localPath.find_last_of(L"\\/");
+        sourceFolder = sep == std::wstring::npos ? std::wstring(L".") : localPath.substr(0, sep);
+        pluginFile = sep == std::wstring::npos ? localPath : localPath.substr(sep + 1);
+    } else {
+        extraction.path = NewExtractionFolderPath();
+        CreateDirectoryW(extraction.path.c_str(), nullptr);
+        if (ExtractArchive(localPath, extraction.path) != 0) {
+            message = NotExtractableText();
+            return Failed;
+        }
+        sourceFolder = extraction.path;
+        const std::wstring inf = sourceFolder + L"\\pluginst.inf";
+        if (PathExists(inf)) {
+            const std::wstring typeValue = ReadPluginInstallKey(inf, L"type");
+            ReadPluginInstallKey(inf, L"description");
+            pluginFile = ReadPluginInstallKey(inf, L"file");
+            file64 = ReadPluginInstallKey(inf, L"file64");
+            defaultDir = LastPathComponent(ReadPluginInstallKey(inf, L"defaultdir"));
+            defaultExtension = ReadPluginInstallKey(inf, L"defaultextension");
+            type = PluginTypeFromExtension(L"." + typeValue);
+        }
+        if (type < 0 || !IsPluginFileInside(sourceFolder, pluginFile)) {
+            if (!ScanForPluginFile(sourceFolder, pluginFile, type)) {
+                message = UiText(L"Im Archiv wurde kein Plugin gefunden.", L"No plugin found in the archive.");
+                return Failed;
+            }
+        }
+    }
+
+    std::wstring bitnessText;
+    if (!PluginBitness(sourceFolder, pluginFile, file64, bitnessText, ownMachine)) {
+        message = FormatPlaceholders(
+            UiText(L"Dieses Plugin gibt es nur als {0}-Bit-Version. Dieser Total Commander ist ein {1}-Bit-Programm "
+                   L"und kann es nicht laden.",
+                   L"This plugin only exists as a {0}-bit version. This Total Commander is a {1}-bit program and "
+                   L"cannot load it."),
+            bitnessText, BitnessText(ownMachine));
+        return Failed;
+    }
+
+    if (CurrentSettings.askBeforeInstall &&
+        !AskYesNo(FormatPlaceholders(UiText(L"Wollen Sie das {0}-Plugin \"{1}\" installieren?",
+                                            L"Do you want to install the {0} plugin \"{1}\"?"),
+                                     PluginTypeWord(type), FileStem(pluginFile))))
+        return Cancelled;
+
+    std::wstring folderName = defaultDir;
+    if (!IsUsableFolderName(folderName)) folderName = FileStem(pluginFile);
+    if (!IsUsableFolderName(folderName)) {
+        message = L"?";
+        return Failed;
+    }
+
+    const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
+    CreateDirectoryW(typeFolder.c_str(), nullptr);
+    const std::wstring targetFolder = typeFolder + L"\\" + folderName;
+
+    if (!extraction.path.empty()) {
+        const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine);
+        DeleteFileW((targetFolder + L"\\pluginst.inf").c_str());
+        extraction.Recycle();
+        if (!copied) return Failed;
+    } else {
+        CreateDirectoryW(targetFolder.c_str(), nullptr);
+        if (!(CurrentSettings.onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
+            const std::wstring target = targetFolder + L"\\" + pluginFile;
+            if (!CopyIntoPlace(localPath, target)) {
+                message = target + L" (" + LastError() + L")";
+                return Failed;
+            }
+        }
+        const std::wstring twin = TwinFileName(pluginFile);
+        if (PathExists(sourceFolder + L"\\" + twin))
+            CopyIntoPlace(sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin);
+    }
+
+    // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers
+    // and queries that one.
+    if (!IsMachine64Bit(ownMachine) && CurrentSettings.onlyOwnBitness && pluginFile.size() > 2 &&
+        pluginFile.back() == L'4' && !PathExists(targetFolder + L"\\" + pluginFile) &&
+        PathExists(targetFolder + L"\\" + pluginFile.substr(0, pluginFile.size() - 2)))
+        pluginFile.resize(pluginFile.size() - 2);
+
+    const std::wstring registeredPath = targetFolder + L"\\" + pluginFile;
+    std::wstring queryPath = registeredPath;
+    if (IsMachine64Bit(ownMachine) && PathExists(registeredPath + L"64")) queryPath = registeredPath + L"64";
+
+    std::wstring fileSystemName = FileStem(pluginFile), detect;
+    std::vector<std::wstring> extensions;
+    switch (type) {
+        case Lister: detect = QueryPluginString(queryPath, "ListGetDetectString", ownMachine); break;
+        case Content: detect = QueryPluginString(queryPath, "ContentGetDetectString", ownMachine); break;
+        case FileSystem: {
+            std::wstring rootName = QueryPluginString(queryPath, "FsGetDefRootName", ownMachine);
+            if (!rootName.empty()) fileSystemName = rootName;
+            break;
+        }
+        case Packer: {
+            extensions = SplitList(defaultExtension);
+            if (extensions.empty()) {
+                std::wstring typed = FileStem(pluginFile).substr(0, 255);
+                if (AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
+                                      L"File extensions for this packer plugin (separated by commas):"),
+                               typed, 256))
+                    extensions = SplitList(typed);
+            }
+            if (extensions.empty()) {
+                message = UiText(L"Keine Dateiendung angegeben.", L"No file extension given.");
+                return Failed;
+            }
+            break;
+        }
+    }
+
+    if (!RegisterPlugin(context, static_cast<PluginType>(type), registeredPath, fileSystemName, detect, extensions,
+                        message))
+        return Failed;
+    installedName = FileStem(pluginFile);
+    return Installed;
+}

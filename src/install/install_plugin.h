@@ -1,0 +1,26 @@
+#pragma once
+// Installing a plugin that was copied into the file system: a plugin file (.wlx, .wcx, .wdx, .wfx,
+// each also with "64") or an archive holding one. The archive is unpacked by tar.exe into a
+// temporary folder; pluginst.inf names the plugin, or the top folder is scanned for it. The plugin
+// is checked for this Total Commander's processor type, the user is asked, its files are copied into
+// <plugin base folder>\<wlx|wcx|wdx|wfx>\<folder>, and it is registered in wincmd.ini.
+
+#include "config/plugin_file.h"
+
+#include <string>
+
+enum InstallResult : int {
+    Installed = 0,  // copied and registered; installedName is set
+    Failed = 1,     // stopped; message holds the reason
+    Cancelled = 2,  // the user answered No
+};
+
+// The temporary folder of an archive is always in the recycle bin when this returns. The out texts
+// are only assigned, never cleared. `ownMachine` is the processor type of the Total Commander that
+// loads the plugin (this build's, unless a test plays the other build).
+InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
+                            unsigned short ownMachine = OwnMachineType);
+
+// A folder name that can be created below the type folder: not empty, not "." or "..", and none of
+// the characters \ / : * ? " < > |.
+bool IsUsableFolderName(const std::wstring& name);

@@ -1,0 +1,88 @@
+#include "install/leftover_files.h"
+
+#include "config/file_io.h"
+#include "config/string_helpers.h"
+#include "config/tc_context.h"
+#include "config/win_handles.h"
+#include "filesystem/listings.h"
+#include "install/install_files.h"
+
+#include <windows.h>
+
+#include <set>
+
+namespace {
+
+bool IsFolderEntry(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+void DeleteOldFilesIn(const std::wstring& pluginFolder) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((pluginFolder + L"\\*.old").c_str(), &data));
+    if (!find) return;
+    do {
+        if (IsFolderEntry(data)) continue;
+        const std::wstring name = data.cFileName;
+        const std::wstring stem = name.size() < 4 ? name : name.substr(0, name.size() - 4);
+        if (PluginTypeFromExtension(FileExtension(stem)) >= 0) DeleteFileW((pluginFolder + L"\\" + name).c_str());
+    } while (FindNextFileW(find.Get(), &data));
+}
+
+}  // namespace
+
+void CleanUpReplacedFiles() {
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error)) return;
+    const std::wstring baseDir = context.PluginBaseDir();
+    for (int type = 0; type < 4; ++type) {
+        const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
+        WIN32_FIND_DATAW data;
+        FindHandle find(FindFirstFileW((typeFolder + L"\\*").c_str(), &data));
+        if (!find) continue;
+        do {
+            const std::wstring name = data.cFileName;
+            if (IsFolderEntry(data) && name != L"." && name != L"..") DeleteOldFilesIn(typeFolder + L"\\" + name);
+        } while (FindNextFileW(find.Get(), &data));
+    }
+}
+
+std::wstring OtherBitnessTwinPath(const PluginEntry& entry, unsigned short ownMachine) {
+    const std::wstring extension = ToLowerCase(FileExtension(entry.path));
+    if (extension.empty()) return std::wstring();
+    const std::wstring base = extension.back() == L'4' ? entry.path.substr(0, entry.path.size() - 2) : entry.path;
+    const std::wstring twin = base + L"64";
+    unsigned short baseMachine = 0, twinMachine = 0;
+    if (!ReadPeMachine(base, baseMachine) || !ReadPeMachine(twin, twinMachine)) return std::wstring();
+    if (IsMachine64Bit(ownMachine))
+        return IsMachine64Bit(twinMachine) && !IsMachine64Bit(baseMachine) ? base : std::wstring();
+    return IsMachine32Bit(baseMachine) && !IsMachine32Bit(twinMachine) ? twin : std::wstring();
+}
+
+uint32_t CollectUnusedBitnessFiles(bool moveToRecycleBin, uint64_t* totalBytes, unsigned short ownMachine) {
+    if (totalBytes) *totalBytes = 0;
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error)) return 0;
+
+    std::set<std::wstring> unneeded;  // code-unit order; paths differing in case are distinct
+    for (int type = 0; type < 4; ++type)
+        for (const PluginEntry& entry : LoadPluginEntries(context, static_cast<PluginType>(type), ownMachine)) {
+            std::wstring twin = OtherBitnessTwinPath(entry, ownMachine);
+            if (!twin.empty()) unneeded.insert(std::move(twin));
+        }
+
+    uint32_t count = 0;
+    for (const std::wstring& path : unneeded) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) continue;
+        if (!moveToRecycleBin) {
+            ++count;
+            if (totalBytes) *totalBytes += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) + data.nFileSizeLow;
+        } else {
+            MoveToRecycleBin(path);
+            if (!PathExists(path)) ++count;
+        }
+    }
+    if (moveToRecycleBin) InvalidateListings();
+    return count;
+}

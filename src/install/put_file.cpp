@@ -1,0 +1,66 @@
+// FsPutFileW: Total Commander copies (or moves) a local file into this file system, which installs
+// it. This is the host-facing part; InstallPlugin does the work.
+
+#include "filesystem/export_guard.h"
+#include "install/install_exports.h"
+#include "filesystem/fs_interface.h"
+#include "filesystem/host_link.h"
+#include "filesystem/listings.h"
+#include "filesystem/virtual_path.h"
+#include "install/install_plugin.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<WCHAR> Writable(const WCHAR* text) {
+    std::vector<WCHAR> buffer;
+    for (const WCHAR* c = text; c && *c; ++c) buffer.push_back(*c);
+    buffer.push_back(L'\0');
+    return buffer;
+}
+
+int ReportProgress(const WCHAR* localName, const WCHAR* remoteName, int percent) {
+    if (!Host.ProgressProcW) return 0;
+    std::vector<WCHAR> source = Writable(localName), target = Writable(remoteName);
+    return Host.ProgressProcW(Host.PluginNr, source.data(), target.data(), percent);
+}
+
+std::wstring InstalledText(const std::wstring& name) {
+    return std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
+           UiText(L" wurde erfolgreich installiert.", L" was installed successfully.") + L"\r\n\r\n" +
+           UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
+}
+
+int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
+    if (!SettingsLoaded) LoadSettings();
+    const VirtualPath path = ParseVirtualPath(remoteName);
+    if (!path.single) return FS_FILE_NOTSUPPORTED;
+    if (FindListingEntry(path, 1)) return FS_FILE_NOTSUPPORTED;  // the name is taken by a listed plugin
+    if (ReportProgress(localName, remoteName, 0) != 0) return FS_FILE_USERABORT;
+
+    std::wstring installedName, message;
+    const InstallResult result = InstallPlugin(localName ? localName : L"", installedName, message);
+    InvalidateListings();
+    if (result == Cancelled) return FS_FILE_USERABORT;
+    if (result == Failed) {
+        ShowMessage(std::wstring(UiText(L"Die Installation ist fehlgeschlagen.", L"The installation failed.")) +
+                    L"\r\n\r\n" + message);
+        return FS_FILE_WRITEERROR;
+    }
+    ReportProgress(localName, remoteName, 100);
+    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteFileW(localName);
+    NotifyRestartOnce();
+    // The confirmation goes the same way as a warning: the host's message, else a message box.
+    if (CurrentSettings.messageAfterInstall) ShowMessage(InstalledText(installedName));
+    return FS_FILE_OK;
+}
+
+}  // namespace
+
+extern "C" int WINAPI FsPutFileW(WCHAR* localName, WCHAR* remoteName, int copyFlags) {
+    if (!localName) return FS_FILE_WRITEERROR;
+    return GuardExport(FS_FILE_WRITEERROR, [&] { return PutFile(localName, remoteName, copyFlags); });
+}

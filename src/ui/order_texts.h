@@ -1,0 +1,13 @@
+#pragma once
+// The words of the order window, in the current language.
+
+#include <string>
+
+std::wstring OrderWindowTitle();                // "Order", also the caption
+std::wstring OrderWindowSubtitle();
+std::wstring OrderTabLabel(int tab);            // "Lister", "Content", "File system"
+std::wstring OrderEmptyTabText();
+std::wstring OrderNoteText(int tab);            // the file-system note on tab 2, the keys note elsewhere
+std::wstring OrderCancelText();
+std::wstring OrderWincmdIniMissingText();
+std::wstring OrderRowNumber(int row);           // "%02d"

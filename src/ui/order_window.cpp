@@ -1,0 +1,201 @@
+#include "ui/order_window.h"
+
+#include "config/tc_context.h"
+#include "filesystem/export_guard.h"
+#include "filesystem/host_link.h"
+#include "filesystem/listings.h"
+#include "filesystem/panel_refresh.h"
+#include "settings/manager_settings.h"
+#include "ui/drawing.h"
+#include "ui/order_apply.h"
+#include "ui/order_texts.h"
+#include "ui/order_window_input.h"
+#include "ui/order_window_paint.h"
+#include "ui/window_class.h"
+
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr DWORD kOrderWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kOrderWindowExStyle = WS_EX_DLGMODALFRAME;
+constexpr DWORD kDwmUseImmersiveDarkMode = 20;
+constexpr DWORD kDwmUseImmersiveDarkModeBefore20H1 = 19;
+
+constexpr wchar_t kOrderWindowClassPrefix[] = L"TovrelWfxOrder_";
+
+POINT PointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+OrderWindowState* StateOf(HWND hwnd) {
+    return reinterpret_cast<OrderWindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// A message of the window as a change of its record; nothing when the default processing answers it.
+std::optional<LRESULT> HandleOrderMessage(OrderWindowState& state, HWND hwnd, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            DoubleBufferedPaint paint(hwnd);
+            PaintOrderWindow(paint.dc(), state, paint.client());
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+        case WM_CLOSE: state.done = true; return 0;
+        case WM_SETCURSOR:
+            if (LPCWSTR cursor = OrderCursor(state)) {
+                SetCursor(LoadCursorW(nullptr, cursor));
+                return 1;
+            }
+            return std::nullopt;
+        case WM_KEYDOWN:
+            OrderKeyDown(state, static_cast<UINT>(wParam), GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+            return 0;
+        case WM_LBUTTONDOWN: OrderButtonDown(state, PointFromLParam(lParam)); return 0;
+        case WM_MOUSEMOVE: OrderMouseMove(state, PointFromLParam(lParam)); return 0;
+        case WM_LBUTTONUP: OrderButtonUp(state, PointFromLParam(lParam)); return 0;
+        case WM_MOUSEWHEEL: OrderMouseWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
+        case WM_TIMER:
+            if (wParam != kOrderDragTimer) return std::nullopt;
+            OrderDragTimer(state);
+            return 0;
+        case WM_CAPTURECHANGED: OrderCaptureChanged(state, reinterpret_cast<HWND>(lParam)); return 0;
+        case WM_MOUSELEAVE: OrderMouseLeave(state); return 0;
+        case WM_NCDESTROY:
+            // Also when something else destroys the window (its owner closing): the loop ends.
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            state.hwnd = nullptr;
+            state.done = true;
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+// Disables the parent while the window is open; at the end enables it again, destroys the window and
+// gives the parent the foreground back, also when the call is left by an exception.
+class ModalScope {
+public:
+    ModalScope(HWND parent, HWND window) : parent_(parent), window_(window) {
+        if (parent_) EnableWindow(parent_, FALSE);
+    }
+    ~ModalScope() {
+        if (parent_) EnableWindow(parent_, TRUE);
+        if (IsWindow(window_)) DestroyWindow(window_);
+        if (parent_) SetForegroundWindow(parent_);
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    HWND parent_;
+    HWND window_;
+};
+
+void RunOrderLoop(const OrderWindowState& state) {
+    while (!state.done) {
+        MSG message;
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {  // WM_QUIT belongs to the host's own loop: hand it on
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (got == -1) return;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// The dark title bar; older Windows 10 builds know the attribute under 19.
+void UseDarkTitleBar(HWND hwnd, bool dark) {
+    const BOOL value = dark ? TRUE : FALSE;
+    if (FAILED(DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkMode, &value, sizeof value)))
+        DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkModeBefore20H1, &value, sizeof value);
+}
+
+HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client) {
+    RECT frame = {0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&frame, kOrderWindowStyle, FALSE, kOrderWindowExStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) GetWindowRect(parent, &around);
+    const int x = (around.left + around.right - width) / 2;
+    const int y = (around.top + around.bottom - height) / 2;
+    return CreateWindowExW(kOrderWindowExStyle, OrderWindowClassName, OrderWindowTitle().c_str(), kOrderWindowStyle,
+                           x, y, width, height, parent, nullptr, UiModule(), &state);
+}
+
+// Writes the dirty tabs in tab order, stopping at the first failure (after a message). True when a
+// tab was dirty.
+bool ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
+    bool anyDirty = false;
+    for (const OrderTab& tab : state.tabs) {
+        if (!tab.dirty) continue;
+        anyDirty = true;
+        std::wstring error;
+        if (!ApplyTabOrder(tab, error)) {
+            MessageBoxW(parent, error.c_str(), kRootName, MB_ICONWARNING);
+            break;
+        }
+    }
+    return anyDirty;
+}
+
+}  // namespace
+
+LRESULT CALLBACK OrderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* state = static_cast<OrderWindowState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+        if (state) state->hwnd = hwnd;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    OrderWindowState* state = StateOf(hwnd);
+    if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const std::optional<LRESULT> handled = GuardExport(
+        std::optional<LRESULT>(), [&] { return HandleOrderMessage(*state, hwnd, message, wParam, lParam); });
+    return handled ? *handled : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool ShowOrderWindow(HWND parent, int type) {
+    DWORD classError = 0;  // registered once per process; the module unregisters it at unload
+    if (!RegisterOwnWindowClass(OrderWindowClassName, kOrderWindowClassPrefix, OrderWindowProc, classError))
+        return false;
+    auto state = std::make_unique<OrderWindowState>();
+    BuildUiTheme(state->theme, parent, CurrentSettings.theme);
+
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error)) {
+        MessageBoxW(parent, OrderWincmdIniMissingText().c_str(), kRootName, MB_ICONWARNING);
+        return false;
+    }
+    LoadOrderTabs(*state, context);
+    state->currentTab = OrderTabForType(type);
+    RECT workArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const SIZE client =
+        LayoutOrderWindow(*state, workArea.bottom - workArea.top, MeasureOrderNoteHeight(state->theme));
+
+    HWND hwnd = CreateOrderWindow(*state, parent, client);
+    if (!hwnd) return false;
+    {
+        ModalScope modal(parent, hwnd);
+        UseDarkTitleBar(hwnd, state->theme.dark);
+        ShowWindow(hwnd, SW_SHOW);
+        SetForegroundWindow(hwnd);
+        SetFocus(hwnd);
+        RunOrderLoop(*state);
+    }
+
+    // Nothing was written while the window was open; the changed tabs go to wincmd.ini now.
+    if (!state->accepted || !ApplyChangedTabs(*state, parent)) return false;
+    InvalidateListings();
+    NotifyRestartOnce();
+    if (parent) RefreshPanelOf(GetAncestor(parent, GA_ROOTOWNER), RefreshMode::Post);
+    return true;
+}

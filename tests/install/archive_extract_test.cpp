@@ -1,0 +1,82 @@
+// Unpacking archives with tar.exe from the system folder (the tests' stand-in under wine).
+
+#include "install/archive_extract.h"
+
+#include "install/install_fixture.h"
+
+#include <tlhelp32.h>
+
+#include <cwctype>
+
+using namespace installtest;
+
+namespace {
+
+// Processes started by this one whose program is tar.exe.
+int RunningTarChildren() {
+    int count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"tar.exe") == 0) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+}  // namespace
+
+TEST(ArchiveExtract, FolderNamesAndTheExtractorsPlace) {
+    PrivateTemp temp;
+    const std::wstring first = NewExtractionFolderPath(), second = NewExtractionFolderPath();
+    EXPECT_NE(first, second);
+    const std::wstring prefix = temp.dir.path() + L"\\TovrelWfx-";
+    ASSERT_EQ(first.compare(0, prefix.size(), prefix), 0) << U8(first);
+    const std::wstring digits = first.substr(prefix.size());
+    EXPECT_EQ(digits.size(), 16u);
+    for (wchar_t c : digits) EXPECT_TRUE(std::iswdigit(c) || (c >= L'A' && c <= L'F')) << U8(digits);
+    EXPECT_FALSE(FileExistsW(first)) << "only named, not created";
+
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(SystemTarPath(), std::wstring(system) + L"\\tar.exe");
+    EXPECT_TRUE(FileExistsW(SystemTarPath())) << "the test set-up puts the stand-in there";
+}
+
+TEST(ArchiveExtract, ExtractsZipArchivesAndRefusesEntriesThatLeaveTheFolder) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"a b.zip"), BuildZip({{"top.txt", "stored", false},
+                                               {"sub/", ""},
+                                               {"sub/deep/inner.bin", std::string(100000, 'z')},
+                                               {"\xC3\xA4.txt", "umlaut"}}));
+    EXPECT_EQ(ExtractArchive(dir.Path(L"a b.zip"), dir.Path(L"out one")), 0);
+    EXPECT_EQ(FilesBelow(dir.Path(L"out one")),
+              (std::vector<std::wstring>{L"sub\\deep\\inner.bin", L"top.txt", W("\xC3\xA4.txt")}));
+    EXPECT_EQ(ReadBytes(dir.Path(L"out one\\sub\\deep\\inner.bin")), std::string(100000, 'z'));
+
+    WriteBytes(dir.Path(L"up.zip"), BuildZip({{"ok.txt", "ok"}, {"a/../../up.txt", "up"}, {"C:/abs.txt", "abs"}}));
+    MakeDirs(dir.Path(L"out2"));
+    EXPECT_EQ(ExtractArchive(dir.Path(L"up.zip"), dir.Path(L"out2")), 1);
+    EXPECT_EQ(FilesBelow(dir.path()).size(), 6u) << "the two archives, the first three files and ok.txt";
+    EXPECT_TRUE(FileExistsW(dir.Path(L"out2\\ok.txt")));
+
+    WriteBytes(dir.Path(L"text.zip"), "not an archive at all");
+    EXPECT_NE(ExtractArchive(dir.Path(L"text.zip"), dir.Path(L"out3")), 0);
+    EXPECT_NE(ExtractArchive(dir.Path(L"missing.zip"), dir.Path(L"out3")), 0);
+}
+
+TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"a.zip"), BuildZip({{"late.txt", "late"}}));
+    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
+    const DWORD start = GetTickCount();
+    EXPECT_NE(ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200), 0);
+    EXPECT_LT(GetTickCount() - start, 1200u);
+    EXPECT_EQ(RunningTarChildren(), 0) << "the extractor was ended";
+    Sleep(1800);
+    EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt"))) << "nothing is written after the time-out";
+
+    // A program that cannot be started gives -1.
+    EXPECT_EQ(RunHiddenAndWait(dir.Path(L"none.exe"), L"none.exe", 1000), -1);
+}

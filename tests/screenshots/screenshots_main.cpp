@@ -1,0 +1,106 @@
+// screenshots: paints every window of the manager into PNG files, in the light and the dark theme
+// at 96 and 144 DPI, for people to look at: screenshots.exe <output folder> [name filter]
+// Files are named <window>-<theme>-<dpi>.png, with "-de" before ".png" when the texts are German.
+//
+// A window is added with one row of kWindows: a name and a function that builds the window's record
+// for a theme and a DPI and paints it with SavePainted.
+
+#include "order_scenes.h"
+#include "png_file.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+#include "support/dib_canvas.h"
+#include "ui/dialog_paint.h"
+#include "ui/order_window_paint.h"
+#include "ui/settings_dialog.h"
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct Shot {
+    int themeMode;  // ThemeLight or ThemeDark
+    int dpi;
+    std::wstring file;  // where the PNG goes
+};
+
+// Paints a client area of `size` through `paint` and writes it to the shot's file.
+bool SavePainted(const Shot& shot, SIZE size, const std::function<void(HDC, const RECT&)>& paint) {
+    DibCanvas canvas(size.cx, size.cy);
+    paint(canvas.dc(), canvas.Rect());
+    return SavePng(canvas, shot.file);
+}
+
+bool ShootSettingsPage(const Shot& shot, int page) {
+    CustomDialog dialog;
+    BuildUiThemeForDpi(dialog.theme, nullptr, shot.themeMode, shot.dpi);
+    ManagerSettings settings;
+    settings.reorderHotkey = true;
+    BuildSettingsDialog(dialog, settings, L"C:\\Program Files\\totalcmd\\fsplugin.ini");
+    const SIZE size = LayoutSettingsDialog(dialog);
+    dialog.currentPage = page;
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
+}
+
+bool ShootOrderWindow(const Shot& shot, OrderScene scene) {
+    OrderWindowState state;
+    const SIZE size = BuildOrderScene(state, shot.themeMode, shot.dpi, scene);
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintOrderWindow(dc, state, client); });
+}
+
+struct WindowEntry {
+    const wchar_t* name;
+    std::function<bool(const Shot&)> shoot;
+};
+
+const WindowEntry kWindows[] = {
+    {L"settings-page1", [](const Shot& s) { return ShootSettingsPage(s, PageAppearance); }},
+    {L"settings-page2", [](const Shot& s) { return ShootSettingsPage(s, PageInstallation); }},
+    {L"settings-page3", [](const Shot& s) { return ShootSettingsPage(s, PageNotifications); }},
+    {L"settings-page4", [](const Shot& s) { return ShootSettingsPage(s, PageOrder); }},
+    {L"settings-page5", [](const Shot& s) { return ShootSettingsPage(s, PageInfo); }},
+    {L"order-lister", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Lister); }},
+    {L"order-dragging", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Dragging); }},
+    {L"order-filesystem", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::FileSystem); }},
+    {L"order-empty", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Empty); }},
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        fwprintf(stderr, L"usage: screenshots <output folder> [name filter]\n");
+        return 2;
+    }
+    const std::wstring folder = argv[1];
+    const std::wstring filter = argc > 2 ? argv[2] : L"";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool german = std::wstring(UiText(L"Abbrechen", L"Cancel")) == L"Abbrechen";
+
+    int failed = 0, written = 0;
+    for (const WindowEntry& window : kWindows) {
+        if (!filter.empty() && std::wstring(window.name).find(filter) == std::wstring::npos) continue;
+        for (int mode : {ThemeLight, ThemeDark}) {
+            for (int dpi : {96, 144}) {
+                Shot shot{mode, dpi,
+                              folder + L"\\" + window.name + (mode == ThemeDark ? L"-dark-" : L"-light-") +
+                                  std::to_wstring(dpi) + (german ? L"-de" : L"") + L".png"};
+                if (window.shoot(shot)) {
+                    ++written;
+                } else {
+                    fwprintf(stderr, L"%ls: not written\n", shot.file.c_str());
+                    ++failed;
+                }
+            }
+        }
+    }
+    CoUninitialize();
+    wprintf(L"%d screenshots written to %ls\n", written, folder.c_str());
+    return failed ? 1 : 0;
+}
