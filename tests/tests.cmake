@@ -51,6 +51,21 @@ foreach(subsystem config settings filesystem install ui)
   endif()
 endforeach()
 
+# The code-page cases once more under each double-byte code page: wine takes the active code page
+# from the locale it is started in (no Linux locale needs to be generated for that). The disabled
+# DoubleByteCodePage cases run only here; they check that the code page took effect.
+foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
+  string(REPLACE ":" ";" parts ${locale})
+  list(GET parts 0 name)
+  list(GET parts 1 codepage)
+  add_test(NAME code_page_${codepage}
+    COMMAND config_tests --gtest_also_run_disabled_tests
+            --gtest_filter=DoubleByteCodePage.*:FileFuzz.GarbageIniFilesLoadAndKeepEveryByte
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(code_page_${codepage} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
+endforeach()
+
 # The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
 add_test(NAME dll_exports

@@ -2,6 +2,28 @@
 
 #include "config/win_handles.h"
 
+#include <algorithm>
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+FileIdentity QueryFileIdentity(const std::wstring& path) {
+    FileIdentity identity;
+    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file && GetFileInformationByHandle(file.Get(), &info) &&
+        (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.indexHigh = info.nFileIndexHigh;
+        identity.indexLow = info.nFileIndexLow;
+        identity.known = true;
+    }
+    return identity;
+}
+
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -23,4 +45,21 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long m
 
 bool PathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring FullFilePath(const std::wstring& path) {
+    std::wstring slashes = path;
+    std::replace(slashes.begin(), slashes.end(), L'/', L'\\');
+    const DWORD needed = GetFullPathNameW(slashes.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return slashes;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(slashes.c_str(), needed, &full[0], nullptr);
+    if (length == 0 || length >= needed) return slashes;
+    full.resize(length);
+    return full;
+}
+
+bool SameFilePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }

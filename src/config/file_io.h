@@ -1,7 +1,21 @@
 #pragma once
-// Whole-file reads shared by the ini files, the plugin inspection and the language files.
+// Whole-file reads shared by the ini files, the plugin inspection and the language files, and what
+// tells whether two paths name one file.
 
 #include <string>
+
+// Where a file lives on disk: its volume and its index there. Two open paths with the same known
+// identity are one file, whatever their spelling (a hard link, a short name).
+struct FileIdentity {
+    unsigned long volume = 0;
+    unsigned long indexHigh = 0;
+    unsigned long indexLow = 0;
+    bool known = false;
+};
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+
+// The identity of an existing file; unknown when it cannot be opened or the system cannot tell.
+FileIdentity QueryFileIdentity(const std::wstring& path);
 
 // Reads the file (at most maxBytes of it) in one read, sharing read, write and delete with others.
 // False when it cannot be opened or read; the thread's last error then tells why.
@@ -9,3 +23,10 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long m
 
 // True when the file or folder exists (its attributes can be read).
 bool PathExists(const std::wstring& path);
+
+// The full path of a file as the system resolves it: made absolute, "." and ".." taken out, '/' as
+// '\'. The path unchanged when the system cannot resolve it.
+std::wstring FullFilePath(const std::wstring& path);
+// Two full paths name one file when they are equal with the letter case of every letter folded, as
+// the file system compares names.
+bool SameFilePath(const std::wstring& a, const std::wstring& b);

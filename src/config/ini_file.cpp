@@ -10,14 +10,8 @@
 
 namespace {
 
-bool IsBlankLine(const std::wstring& line) {
-    for (wchar_t c : line)
-        if (!IsWhitespaceChar(c)) return false;
-    return true;
-}
-
 // Appends the line narrowed to bytes when it is all ASCII; false, with `out` unchanged, otherwise.
-bool AppendAscii(std::string& out, const std::wstring& line) {
+bool AppendAscii(std::string& out, std::wstring_view line) {
     const size_t at = out.size();
     const size_t size = line.size();
     out.resize(at + size);
@@ -33,13 +27,74 @@ bool AppendAscii(std::string& out, const std::wstring& line) {
     return false;
 }
 
-// Decodes one line of a code-page file; remembers its bytes when the text would not give them back.
-std::wstring DecodeAnsiLine(const char* bytes, size_t size, IniFile& file) {
-    std::string raw(bytes, size);
-    std::wstring text = WidenText(raw, CP_ACP);
-    if (EncodeAnsiText(text) != raw) file.rawAnsiLines[text].push_back(raw);
-    return text;
+void AppendUtf16(std::string& out, std::wstring_view text) {
+    size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    for (wchar_t c : text) {
+        out[at++] = static_cast<char>(c & 0xFF);
+        out[at++] = static_cast<char>((c >> 8) & 0xFF);
+    }
 }
+
+// A text in the file's encoding (a line changed or made by the program, or the line end).
+void AppendEncoded(std::string& out, std::wstring_view text, IniEncoding encoding) {
+    if (encoding == Utf16LeBom) return AppendUtf16(out, text);
+    if (AppendAscii(out, text)) return;
+    const std::wstring wide(text);
+    out.append(encoding == Utf8Bom ? EncodeUtf8Lossless(wide) : EncodeAnsiText(wide));
+}
+
+// What a save writes, in order: pieces of the bytes that were read, and of the bytes made for the
+// lines that the program changed or added. Neighbouring pieces of one source are joined, so that a
+// long run of unchanged lines is one piece.
+struct SavePiece {
+    bool made;  // from the made bytes, else from the bytes that were read
+    size_t start;
+    size_t length;
+};
+
+void AddPiece(std::vector<SavePiece>& pieces, bool made, size_t start, size_t length) {
+    if (!pieces.empty() && pieces.back().made == made && pieces.back().start + pieces.back().length == start)
+        pieces.back().length += length;
+    else
+        pieces.push_back({made, start, length});
+}
+
+// Writes pieces of a file's new text in order. Small pieces are gathered up to a fixed size first; a
+// large one is written as it stands. No buffer the size of a large file is ever needed: fresh memory
+// would cost more than everything else a change does. Allocates nothing once constructed.
+struct PieceWriter {
+    static const size_t kPiece = 64 * 1024;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string buffer;
+    bool ok = true;
+
+    PieceWriter() { buffer.reserve(2 * kPiece); }
+    void Append(std::string_view bytes) {
+        if (bytes.size() >= kPiece) {
+            Write(buffer);
+            buffer.clear();
+            Write(bytes);
+            return;
+        }
+        buffer.append(bytes.data(), bytes.size());  // stays below twice a piece: no reallocation
+        if (buffer.size() >= kPiece) {
+            Write(buffer);
+            buffer.clear();
+        }
+    }
+    void Write(std::string_view bytes) {
+        DWORD written = 0;
+        if (ok && !bytes.empty())
+            ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                 written == bytes.size();
+    }
+    bool Finish() {
+        Write(buffer);
+        buffer.clear();
+        return ok;
+    }
+};
 
 // The next line feed at or after `from`, or `size` when there is none. Eight bytes at a time: a
 // long file is scanned on every change, and the C library's search is slow on some systems.
@@ -57,114 +112,65 @@ size_t FindLineFeed(const char* data, size_t from, size_t size) {
     return size;
 }
 
-// The line as UTF-16 when all its bytes are ASCII (each byte is then its own character); false
-// otherwise, with `line` undefined.
-bool WidenAscii(const char* bytes, size_t size, std::wstring& line) {
-    line.resize(size);
-    const unsigned char* __restrict from = reinterpret_cast<const unsigned char*>(bytes);
-    wchar_t* __restrict to = &line[0];
-    unsigned char high = 0;
-    for (size_t i = 0; i < size; ++i) {
-        high |= from[i];
-        to[i] = from[i];
-    }
-    return high < 0x80;
-}
-
-// Splits byte text at every line feed; drops one carriage return per line; a last piece is kept only
-// when it is not empty. ASCII lines are widened here; `decode` turns every other line into text.
-template <typename Decode>
-void SplitByteLines(const char* data, size_t size, std::vector<std::wstring>& lines, Decode decode) {
-    size_t count = 1;
-    for (size_t i = 0; i < size; ++i) count += data[i] == '\n';
-    lines.reserve(count);
-    size_t start = 0;
-    while (start < size) {
-        size_t end = FindLineFeed(data, start, size);
-        size_t next = end < size ? end + 1 : size;
-        if (end > start && data[end - 1] == '\r') --end;
-        lines.emplace_back();
-        if (!WidenAscii(data + start, end - start, lines.back())) lines.back() = decode(data + start, end - start);
-        start = next;
-    }
-}
-
-void SplitUnitLines(const wchar_t* data, size_t size, std::vector<std::wstring>& lines) {
-    size_t start = 0;
-    while (start < size) {
-        const wchar_t* found = wmemchr(data + start, L'\n', size - start);
-        size_t end = found ? static_cast<size_t>(found - data) : size;
-        size_t next = found ? end + 1 : size;
-        if (end > start && data[end - 1] == L'\r') --end;
-        lines.emplace_back(data + start, end - start);
-        start = next;
-    }
-}
-
-void AppendUtf16(std::string& out, const std::wstring& text) {
-    size_t at = out.size();
-    out.resize(at + text.size() * 2);
-    for (wchar_t c : text) {
-        out[at++] = static_cast<char>(c & 0xFF);
-        out[at++] = static_cast<char>((c >> 8) & 0xFF);
-    }
+// The next line feed unit (0A 00 at an even distance from `from`) at or after `from`, or `size`.
+size_t FindUnitLineFeed(const char* data, size_t from, size_t size) {
+    for (size_t i = from; i + 1 < size; i += 2)
+        if (data[i] == '\n' && data[i + 1] == 0) return i;
+    return size;
 }
 
 }  // namespace
 
-bool IsSectionHeader(const std::wstring& line, std::wstring* name) {
+bool IsSectionHeader(std::wstring_view line, std::wstring* name) {
     size_t begin = 0, end = line.size();
     while (begin < end && IsWhitespaceChar(line[begin])) ++begin;
     while (end > begin && IsWhitespaceChar(line[end - 1])) --end;
     if (end - begin < 2 || line[begin] != L'[') return false;
     size_t close = line.find(L']', begin + 1);
-    if (close == std::wstring::npos || close >= end) return false;
-    if (name) *name = line.substr(begin + 1, close - begin - 1);
+    if (close == std::wstring_view::npos || close >= end) return false;
+    if (name) name->assign(line.substr(begin + 1, close - begin - 1));
     return true;
 }
 
 bool IniFile::Load(const std::wstring& filePath) {
     path = filePath;
+    fullPath = FullFilePath(filePath);
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) return false;
 
-    lines.clear();
-    rawAnsiLines.clear();
-    trailingOddByte.clear();
-    const char* data = bytes.data();
-    size_t size = bytes.size();
-
-    if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+    size_t offset = 0;
+    if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
         encoding = Utf8Bom;
-        data += 3;
-        size -= 3;
-    } else if (size >= 2 && memcmp(data, "\xFF\xFE", 2) == 0) {
+        offset = 3;
+    } else if (bytes.size() >= 2 && memcmp(bytes.data(), "\xFF\xFE", 2) == 0) {
         encoding = Utf16LeBom;
-        data += 2;
-        size -= 2;
+        offset = 2;
     } else {
         encoding = Ansi;
     }
+    lines.clear();
+    trailingOddByte.clear();
+    if (encoding == Utf16LeBom && (bytes.size() - offset) % 2 != 0) trailingOddByte.assign(1, bytes.back());
+    content = std::make_shared<const IniFileContent>(std::move(bytes), encoding);
 
-    if (encoding == Utf16LeBom) {
-        if (size % 2 != 0) trailingOddByte.assign(1, data[size - 1]);
-        std::wstring units(size / 2, L'\0');
-        for (size_t i = 0; i < units.size(); ++i)
-            units[i] = static_cast<wchar_t>(static_cast<unsigned char>(data[2 * i]) |
-                                            (static_cast<unsigned char>(data[2 * i + 1]) << 8));
-        size_t lf = units.find(L'\n');
-        newline = (lf == std::wstring::npos || (lf > 0 && units[lf - 1] == L'\r')) ? L"\r\n" : L"\n";
-        SplitUnitLines(units.data(), units.size(), lines);
-        return true;
-    }
-
-    const void* lfPointer = memchr(data, '\n', size);
-    size_t lf = lfPointer ? static_cast<size_t>(static_cast<const char*>(lfPointer) - data) : size;
-    newline = (lf == size || (lf > 0 && data[lf - 1] == '\r')) ? L"\r\n" : L"\n";
-    if (encoding == Utf8Bom) {
-        SplitByteLines(data, size, lines, [](const char* p, size_t n) { return DecodeUtf8Lossless(p, n); });
-    } else {
-        SplitByteLines(data, size, lines, [this](const char* p, size_t n) { return DecodeAnsiLine(p, n, *this); });
+    // Lines are cut at every line feed, one carriage return at the end of each dropped; a last piece
+    // is kept only when it is not empty. Nothing is decoded here: each line keeps its slice.
+    const char* data = content->bytes().data();
+    const size_t unit = encoding == Utf16LeBom ? 2 : 1;
+    const size_t size = content->bytes().size() - trailingOddByte.size();
+    auto isUnit = [&](size_t at, char c) { return data[at] == c && (unit == 1 || data[at + 1] == 0); };
+    auto nextFeed = [&](size_t from) {
+        return unit == 1 ? FindLineFeed(data, from, size) : FindUnitLineFeed(data, from, size);
+    };
+    const size_t firstFeed = nextFeed(offset);
+    newline = (firstFeed == size || (firstFeed > offset && isUnit(firstFeed - unit, '\r'))) ? L"\r\n" : L"\n";
+    lines.reserve((size - offset) / 32 + 16);
+    for (size_t start = offset; start < size;) {
+        size_t end = start == offset ? firstFeed : nextFeed(start);
+        const size_t next = end < size ? end + unit : size;
+        if (end > start && isUnit(end - unit, '\r')) end -= unit;
+        lines.emplace_back(*content, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+        start = next;
     }
     return true;
 }
@@ -172,38 +178,39 @@ bool IniFile::Load(const std::wstring& filePath) {
 bool IniFile::Save(std::wstring& error) {
     if (!dirty) return true;
 
-    std::string bytes;
-    size_t estimate = 16;
-    for (const std::wstring& line : lines) estimate += line.size() + 2;
-    bytes.reserve(encoding == Utf16LeBom ? estimate * 2 : estimate);
-
-    if (encoding == Utf8Bom) {
-        bytes.append("\xEF\xBB\xBF");
-        const std::string lineEnd = EncodeUtf8Lossless(newline);
-        for (const std::wstring& line : lines) {
-            if (!AppendAscii(bytes, line)) bytes.append(EncodeUtf8Lossless(line));
-            bytes.append(lineEnd);
+    // The whole text is worked out before the file is opened, so that running out of memory can
+    // never leave it half written. A line that still has the text it was read with is written from
+    // the bytes it was read from, its line end too where the file had the save's line end after it.
+    const bool readBytesFit = content && content->encoding() == encoding;
+    const std::string_view read = content ? std::string_view(content->bytes()) : std::string_view();
+    std::string lineEnd;
+    AppendEncoded(lineEnd, newline, encoding);
+    std::string made;
+    std::vector<SavePiece> pieces;
+    auto addMadeBytes = [&](std::string_view bytes) {
+        AddPiece(pieces, true, made.size(), bytes.size());
+        made.append(bytes.data(), bytes.size());
+    };
+    if (encoding == Utf8Bom) addMadeBytes("\xEF\xBB\xBF");
+    else if (encoding == Utf16LeBom) addMadeBytes("\xFF\xFE");
+    for (const IniLine& line : lines) {
+        if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
+            const size_t start = made.size();
+            AppendEncoded(made, line.text(), encoding);
+            AddPiece(pieces, true, start, made.size() - start);
+            addMadeBytes(lineEnd);
+            continue;
         }
-    } else if (encoding == Utf16LeBom) {
-        bytes.append("\xFF\xFE");
-        for (const std::wstring& line : lines) {
-            AppendUtf16(bytes, line);
-            AppendUtf16(bytes, newline);
-        }
-        bytes.append(trailingOddByte);
-    } else {
-        const std::string lineEnd = EncodeAnsiText(newline);
-        std::unordered_map<std::wstring, size_t> rawUsed;
-        for (const std::wstring& line : lines) {
-            if (!AppendAscii(bytes, line)) {
-                auto raw = rawAnsiLines.find(line);
-                size_t& used = rawUsed[line];
-                if (raw != rawAnsiLines.end() && used < raw->second.size()) bytes.append(raw->second[used++]);
-                else bytes.append(EncodeAnsiText(line));
-            }
-            bytes.append(lineEnd);
-        }
+        const std::string_view bytes = line.ReadBytes();
+        const size_t end = static_cast<size_t>(bytes.data() - read.data()) + bytes.size();
+        AddPiece(pieces, false, end - bytes.size(), bytes.size());
+        if (read.size() - end >= lineEnd.size() && std::equal(lineEnd.begin(), lineEnd.end(), read.begin() + end))
+            AddPiece(pieces, false, end, lineEnd.size());
+        else
+            addMadeBytes(lineEnd);
     }
+    if (encoding == Utf16LeBom) addMadeBytes(trailingOddByte);
+    PieceWriter out;  // its buffer too is there before the file is opened
 
     if (backupOnSave) CopyFileW(path.c_str(), (path + L".tovrel-bak").c_str(), FALSE);
 
@@ -214,11 +221,10 @@ bool IniFile::Save(std::wstring& error) {
         error = path + L": cannot write (" + std::to_wstring(code) + L")";
         return false;
     }
-    DWORD written = 0;
-    bool ok = bytes.empty() ||
-              (WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size());
-    if (!ok || !SetEndOfFile(file.Get())) {
+    out.file = file.Get();
+    for (const SavePiece& piece : pieces)
+        out.Append((piece.made ? std::string_view(made) : read).substr(piece.start, piece.length));
+    if (!out.Finish() || !SetEndOfFile(file.Get())) {
         error = path + L": write failed";
         return false;
     }
@@ -229,13 +235,11 @@ bool IniFile::Save(std::wstring& error) {
 int IniFile::FindSection(const std::wstring& name) const {
     std::wstring headerName;
     for (size_t i = 0; i < lines.size(); ++i) {
-        // A header's first non-blank character is '['; looking at that alone keeps the scan of a
-        // long file cheap, since every change looks up several sections.
-        const std::wstring& line = lines[i];
-        size_t first = 0;
-        while (first < line.size() && IsWhitespaceChar(line[first])) ++first;
-        if (first == line.size() || line[first] != L'[') continue;
-        if (IsSectionHeader(line, &headerName) && EqualsIgnoreCase(headerName, name)) return static_cast<int>(i);
+        // A header's first non-blank character is '['; looking at that alone (in the bytes, mostly)
+        // keeps the scan of a long file cheap, since every change looks up several sections.
+        if (lines[i].FirstNonBlank() != L'[') continue;
+        if (IsSectionHeader(lines[i].text(), &headerName) && EqualsIgnoreCase(headerName, name))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -243,8 +247,9 @@ int IniFile::FindSection(const std::wstring& name) const {
 int IniFile::SectionEnd(int headerIndex) const {
     int end = headerIndex + 1;
     for (size_t i = static_cast<size_t>(headerIndex) + 1; i < lines.size(); ++i) {
-        if (IsSectionHeader(lines[i])) break;
-        if (!IsBlankLine(lines[i])) end = static_cast<int>(i) + 1;
+        const wchar_t first = lines[i].FirstNonBlank();
+        if (first == L'[' && IsSectionHeader(lines[i].text())) break;
+        if (first != 0) end = static_cast<int>(i) + 1;
     }
     return end;
 }
@@ -252,7 +257,7 @@ int IniFile::SectionEnd(int headerIndex) const {
 int IniFile::FindOrAddSection(const std::wstring& name) {
     int header = FindSection(name);
     if (header >= 0) return header;
-    if (!lines.empty() && !IsBlankLine(lines.back())) lines.emplace_back();
+    if (!lines.empty() && lines.back().FirstNonBlank() != 0) lines.emplace_back();
     lines.push_back(L"[" + name + L"]");
     dirty = true;
     return static_cast<int>(lines.size()) - 1;
@@ -262,11 +267,11 @@ int IniFile::FindKey(const std::wstring& section, const std::wstring& key, std::
     int header = FindSection(section);
     if (header < 0) return -1;
     int end = SectionEnd(header);
-    std::wstring lineKey, lineValue;
+    std::wstring_view lineKey, lineValue;
     for (int i = header + 1; i < end; ++i) {
-        if (!SplitKeyLine(lines[i], lineKey, lineValue)) continue;
+        if (!SplitKeyLine(lines[i].text(), lineKey, lineValue)) continue;
         if (EqualsIgnoreCase(lineKey, key)) {
-            if (value) *value = lineValue;
+            if (value) value->assign(lineValue);
             return i;
         }
     }
@@ -290,6 +295,9 @@ void IniFile::RemoveLines(std::vector<int>& indices) {
 IniFile* ConfigFiles::Open(const std::wstring& path) {
     for (const auto& file : files)
         if (EqualsIgnoreCase(file->path, path)) return file.get();
+    const std::wstring full = FullFilePath(path);
+    for (const auto& file : files)
+        if (SameFilePath(file->fullPath, full)) return file.get();
     auto file = std::make_unique<IniFile>();
     if (!file->Load(path)) return nullptr;
     files.push_back(std::move(file));
@@ -302,9 +310,9 @@ IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section) {
     int header = main->FindSection(section);
     if (header < 0) return main;
     int end = main->SectionEnd(header);
-    std::wstring key, value;
+    std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
-        if (!SplitKeyLine(main->lines[i], key, value) || !EqualsIgnoreCase(key, L"RedirectSection")) continue;
+        if (!SplitKeyLine(main->lines[i].text(), key, value) || !EqualsIgnoreCase(key, L"RedirectSection")) continue;
         std::wstring target = ExpandEnvironment(TrimWhitespace(value));
         if (target.size() < 2 || (target[1] != L':' && target[0] != L'\\'))
             target = DirectoryPart(mainPath) + L"\\" + target;
@@ -313,7 +321,24 @@ IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section) {
     return main;
 }
 
+bool ConfigFiles::CheckOneCopyPerFile(std::wstring& error) const {
+    // Asked of the system only when two files have changed, which is rare.
+    std::vector<std::pair<const IniFile*, FileIdentity>> changed;
+    for (const auto& file : files)
+        if (file->dirty) changed.push_back({file.get(), FileIdentity()});
+    if (changed.size() < 2) return true;
+    for (auto& entry : changed) entry.second = QueryFileIdentity(entry.first->path);
+    for (size_t later = 1; later < changed.size(); ++later)
+        for (size_t earlier = 0; earlier < later; ++earlier)
+            if (SameFile(changed[earlier].second, changed[later].second)) {
+                error = changed[later].first->path + L": the same file as " + changed[earlier].first->path;
+                return false;
+            }
+    return true;
+}
+
 bool ConfigFiles::SaveAll(std::wstring& error) {
+    if (!CheckOneCopyPerFile(error)) return false;
     for (const auto& file : files)
         if (!file->Save(error)) return false;
     return true;

@@ -2,31 +2,26 @@
 // An ini file held as ordered lines, written back exactly as read except for the lines that changed,
 // and the set of ini files that one configuration operation opens and saves together.
 
-#include <cstdint>
+#include "config/ini_line.h"
+
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
-
-enum IniEncoding : int32_t {
-    Ansi = 0,        // the active code page, no byte-order mark
-    Utf8Bom = 1,     // UTF-8 with EF BB BF
-    Utf16LeBom = 2,  // UTF-16LE with FF FE
-};
 
 struct IniFile {
     std::wstring path;
-    std::vector<std::wstring> lines;  // without line terminators
+    std::vector<IniLine> lines;  // without line terminators
     IniEncoding encoding = Ansi;
     std::wstring newline = L"\r\n";
     bool dirty = false;
     bool backupOnSave = true;
 
-    // What the decoder could not represent, kept so untouched text is written back byte for byte:
-    // code-page lines whose text does not convert back to the same bytes (text -> raw bytes, in
-    // reading order), and a trailing odd byte of a UTF-16 file.
-    std::unordered_map<std::wstring, std::vector<std::string>> rawAnsiLines;
+    // What Load learnt besides the lines: the file's full path (to tell one file spelled two ways),
+    // a trailing odd byte of a UTF-16 file, and the bytes that the read lines point into.
+    std::wstring fullPath;
     std::string trailingOddByte;
+    std::shared_ptr<const IniFileContent> content;
 
     bool Load(const std::wstring& filePath);
     bool Save(std::wstring& error);
@@ -41,14 +36,21 @@ struct IniFile {
 
 // A section header: after trimming at least 2 characters, '[' first and a ']' somewhere after it.
 // The name is the text between that '[' and the first ']', untrimmed.
-bool IsSectionHeader(const std::wstring& line, std::wstring* name = nullptr);
+bool IsSectionHeader(std::wstring_view line, std::wstring* name = nullptr);
 
 struct ConfigFiles {
     std::wstring mainPath;
     std::vector<std::unique_ptr<IniFile>> files;  // in order of first opening; addresses stay stable
 
+    // The open copy of the file, else the file loaded. One file is one copy however its path is
+    // spelled (separators, "." and "..", letter case); null when it cannot be loaded.
     IniFile* Open(const std::wstring& path);
     IniFile* OpenSectionFile(const std::wstring& section);
+    // False, with the error "<path>: the same file as <path>", when two changed copies are one file
+    // on disk after all (a hard link, a short name, another drive letter): saving both would lose the
+    // changes of one.
+    bool CheckOneCopyPerFile(std::wstring& error) const;
+    // Saves every changed file in order of opening, after CheckOneCopyPerFile; stops at the first failure.
     bool SaveAll(std::wstring& error);
 };
 

@@ -4,6 +4,8 @@
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kPackerSection[] = L"PackerPlugins";
@@ -29,9 +31,12 @@ std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>
         const size_t start = extension.find_first_not_of(L".*");
         if (start == std::wstring::npos) continue;
         extension.erase(0, start);
-        // A key with these characters would not read back as the same extension; a line break
-        // would even start a line of its own.
-        if (extension.find_first_of(L"=;,[] \r\n") != std::wstring::npos) continue;
+        // A key with these characters would not read back as the same extension: white space around
+        // the key is trimmed when it is read (".\tzip" would come back as zip and a second packer
+        // would claim zip), a line break would start a line of its own.
+        if (extension.find_first_of(L"=;,[]") != std::wstring::npos) continue;
+        auto unfit = [](wchar_t c) { return IsWhitespaceChar(c) || IsControlChar(c); };
+        if (std::any_of(extension.begin(), extension.end(), unfit)) continue;
         // A '$' key is no plugin line, and RedirectSection would send the whole section into the
         // packer's file.
         if (extension[0] == L'$' || EqualsIgnoreCase(extension, L"RedirectSection")) continue;
@@ -67,7 +72,7 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
                          const std::vector<std::wstring>& disabled, std::wstring& error,
                          const std::vector<ExtFlags>& extFlags) {
     if (entry.type != Packer) {
-        error = L"packer";
+        error = IsPluginType(entry.type) ? L"packer" : L"not found";
         return false;
     }
     ConfigFiles files;
@@ -147,7 +152,7 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     // file with its additions only, then [PackerPlugins], then every file in its final form (the
     // inactive file without a second backup, so the backup keeps the state before this change).
     if (staged) {
-        if (!additionsOnly.Save(error)) return false;
+        if (!files.CheckOneCopyPerFile(error) || !additionsOnly.Save(error)) return false;
         inactiveFile->backupOnSave = false;
     }
     return SaveGainingFileFirst(files, sectionFile, error);

@@ -19,7 +19,8 @@ struct ExtFlags {
 
 // The valid extensions, trimmed, without leading '.' and '*', in input order and without
 // case-insensitive duplicates. Texts that could not stand as a [PackerPlugins] key are dropped: one
-// holding any of "=;,[] " or a line break, one beginning with '$', and RedirectSection.
+// holding any of "=;,[]", white space or a control character, one beginning with '$', and
+// RedirectSection.
 std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>& texts);
 
 // True with the flags when the value begins with a flags prefix (digits before its first ','); false,
@@ -35,8 +36,8 @@ std::wstring PackerValueForExtension(const std::map<std::wstring, std::wstring>&
                                      const std::vector<ExtFlags>& extFlags, const std::wstring& extension);
 
 // Makes `enabled` the packer's active extensions and `disabled` its inactive ones; every other
-// extension of the packer loses its lines. Errors: "packer", "wincmd.ini", "no extension", or a
-// file's save message.
+// extension of the packer loses its lines. Errors: "packer" (another kind), "wincmd.ini", "no
+// extension", or a file's save message; "not found" for a type that is none of the four kinds.
 bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, const std::vector<std::wstring>& enabled,
                          const std::vector<std::wstring>& disabled, std::wstring& error,
                          const std::vector<ExtFlags>& extFlags = {});

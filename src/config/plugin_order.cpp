@@ -8,10 +8,13 @@
 
 namespace {
 
-std::wstring KeyOf(const std::wstring& line) { return TrimWhitespace(line.substr(0, line.find(L'='))); }
+std::wstring KeyOf(const IniLine& line) {
+    const std::wstring_view text = line.text();
+    return TrimWhitespace(text.substr(0, text.find(L'=')));
+}
 
 // The index of the last line in `lines` whose key is `name`; -1 when none.
-int LastWithKey(const std::vector<std::wstring>& lines, const std::wstring& name) {
+int LastWithKey(const std::vector<IniLine>& lines, const std::wstring& name) {
     for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
         if (EqualsIgnoreCase(KeyOf(lines[i]), name)) return i;
     return -1;
@@ -43,11 +46,11 @@ std::vector<int> KeyedLineIndices(const IniFile& file, const std::wstring& secti
     const int header = file.FindSection(section);
     if (header < 0) return result;
     const int end = file.SectionEnd(header);
-    std::wstring key, value;
+    std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
-        const std::wstring& line = file.lines[i];
+        const std::wstring_view line = file.lines[i].text();
         if (!SplitKeyLine(line, key, value)) continue;
-        if (TrimWhitespace(line)[0] == L';') continue;
+        if (file.lines[i].FirstNonBlank() == L';') continue;
         if (key.empty() || key[0] == L'$' || EqualsIgnoreCase(key, L"RedirectSection")) continue;
         result.push_back(i);
     }
@@ -58,13 +61,14 @@ bool MoveKeyedLine(IniFile& file, const std::wstring& section, const std::wstrin
                    const std::wstring& anchor, bool after, std::wstring* previous, std::wstring* next) {
     const std::vector<int> slots = KeyedLineIndices(file, section);
     if (slots.empty()) return false;
-    std::vector<std::wstring> working;
+    // The lines themselves move, so that each keeps what it was read as.
+    std::vector<IniLine> working;
     working.reserve(slots.size());
     for (int slot : slots) working.push_back(file.lines[slot]);
 
     const int current = LastWithKey(working, name);
     if (current < 0) return false;
-    std::wstring moving = std::move(working[current]);
+    IniLine moving = std::move(working[current]);
     working.erase(working.begin() + current);
 
     int target;
@@ -91,7 +95,7 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         error = L"order";
         return false;
     }
-    if (entry.type != Lister && entry.type != Content && entry.type != FileSystem) {
+    if (!IsPluginType(entry.type)) {
         error = L"not found";
         return false;
     }

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <map>
+#include <algorithm>
 #include <unordered_map>
 
 const wchar_t* const PluginSectionNames[4] = {L"ListerPlugins", L"PackerPlugins", L"ContentPlugins",
@@ -17,24 +17,27 @@ const wchar_t kDetectSuffix[] = L"_detect";
 
 // A list place N, kept as its digits without leading zeros and ordered as a number of any size, so
 // that neither a huge key nor two keys beyond the int range can collide or allocate by value.
-std::wstring NumberKey(const std::wstring& digits) {
+std::wstring_view NumberKey(std::wstring_view digits) {
     size_t first = digits.find_first_not_of(L'0');
-    return first == std::wstring::npos ? L"0" : digits.substr(first);
+    return first == std::wstring_view::npos ? std::wstring_view(L"0") : digits.substr(first);
 }
 
-struct NumberOrder {
-    bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    }
+bool NumberLess(std::wstring_view a, std::wstring_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+
+// One numbered line as it is read: its place, which of the two keys, its value.
+struct NumberedLine {
+    std::wstring_view number;
+    bool detect;
+    std::wstring_view value;
 };
 
-bool IsDetectKey(const std::wstring& key) {
+bool IsDetectKey(std::wstring_view key) {
     return key.size() >= 8 && EndsWithIgnoreCase(key, kDetectSuffix) && IsAllDigits(key.substr(0, key.size() - 7));
 }
 
 // Packer and file-system lines: a ';' in the first column is a comment; no key, a '$' key and
 // RedirectSection are not plugins.
-bool ReadPluginKeyLine(const std::wstring& line, std::wstring& key, std::wstring& value) {
+bool ReadPluginKeyLine(std::wstring_view line, std::wstring_view& key, std::wstring_view& value) {
     if (!line.empty() && line[0] == L';') return false;
     if (!SplitKeyLine(line, key, value)) return false;
     return !key.empty() && key[0] != L'$' && !EqualsIgnoreCase(key, L"RedirectSection");
@@ -42,22 +45,32 @@ bool ReadPluginKeyLine(const std::wstring& line, std::wstring& key, std::wstring
 
 }  // namespace
 
-bool IsNumberedKey(const std::wstring& key) { return IsAllDigits(key) || IsDetectKey(key); }
+bool IsNumberedKey(std::wstring_view key) { return IsAllDigits(key) || IsDetectKey(key); }
 
 std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section) {
     std::vector<NumberedEntry> result;
     int header = file.FindSection(section);
     if (header < 0) return result;
-    std::map<std::wstring, NumberedEntry, NumberOrder> places;
+    // The lines in the order of their places (stably, so that of two lines for one key the later
+    // one, read last, wins); then one entry per place that has a path.
+    std::vector<NumberedLine> numbered;
     int end = file.SectionEnd(header);
-    std::wstring key, value;
+    std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
-        if (!SplitKeyLine(file.lines[i], key, value)) continue;
-        if (IsAllDigits(key)) places[NumberKey(key)].path = value;
-        else if (IsDetectKey(key)) places[NumberKey(key.substr(0, key.size() - 7))].detect = value;
+        if (!SplitKeyLine(file.lines[i].text(), key, value)) continue;
+        if (IsAllDigits(key)) numbered.push_back({NumberKey(key), false, value});
+        else if (IsDetectKey(key)) numbered.push_back({NumberKey(key.substr(0, key.size() - 7)), true, value});
     }
-    for (auto& place : places)
-        if (!place.second.path.empty()) result.push_back(std::move(place.second));
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const NumberedLine& a, const NumberedLine& b) { return NumberLess(a.number, b.number); });
+    for (size_t first = 0; first < numbered.size();) {
+        size_t last = first;
+        std::wstring_view path, detect;
+        for (; last < numbered.size() && numbered[last].number == numbered[first].number; ++last)
+            (numbered[last].detect ? detect : path) = numbered[last].value;
+        if (!path.empty()) result.push_back(NumberedEntry{std::wstring(path), std::wstring(detect)});
+        first = last;
+    }
     return result;
 }
 
@@ -73,9 +86,10 @@ std::vector<PackerLine> ReadPackerLines(const IniFile& file) {
     int header = file.FindSection(PluginSectionNames[Packer]);
     if (header < 0) return result;
     int end = file.SectionEnd(header);
-    std::wstring key, value;
+    std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i)
-        if (ReadPluginKeyLine(file.lines[i], key, value)) result.push_back({i, key, value});
+        if (ReadPluginKeyLine(file.lines[i].text(), key, value))
+            result.push_back({i, std::wstring(key), std::wstring(value)});
     return result;
 }
 
@@ -85,14 +99,14 @@ void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector
     if (header < 0) return;
     int end = file->SectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        const std::wstring& line = file->lines[i];
+        const std::wstring_view line = file->lines[i].text();
         if (line.size() < 2) continue;
         size_t mark = line.find(L";=");
-        if (mark == std::wstring::npos) continue;
-        std::wstring left = line.substr(0, mark);
+        if (mark == std::wstring_view::npos) continue;
+        const std::wstring_view left = line.substr(0, mark);
         size_t first = left.find(L';');
         size_t last = left.rfind(L';');
-        if (first == std::wstring::npos || first == last) continue;
+        if (first == std::wstring_view::npos || first == last) continue;
         InactiveEntry entry;
         entry.file = file;
         entry.line = i;
@@ -160,7 +174,7 @@ PluginEntry& FindOrAddPackerEntry(const TcContext& context, std::vector<PluginEn
 
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type, unsigned short ownMachine) {
     std::vector<PluginEntry> result;
-    if (type < Lister || type > FileSystem) return result;
+    if (!IsPluginType(type)) return result;
     const std::wstring sectionName = PluginSectionNames[type];
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
@@ -205,11 +219,11 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
         int header = sectionFile->FindSection(sectionName);
         if (header >= 0) {
             int end = sectionFile->SectionEnd(header);
-            std::wstring key, value;
+            std::wstring_view key, value;
             for (int i = header + 1; i < end; ++i) {
-                if (!ReadPluginKeyLine(sectionFile->lines[i], key, value)) continue;
+                if (!ReadPluginKeyLine(sectionFile->lines[i].text(), key, value)) continue;
                 PluginEntry entry = MakeEntry(context, type, true, TrimWhitespace(value));
-                entry.name = key;
+                entry.name.assign(key);
                 entry.position = static_cast<int32_t>(result.size());
                 result.push_back(std::move(entry));
             }

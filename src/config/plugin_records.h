@@ -18,6 +18,10 @@ enum PluginType : int32_t {
     FileSystem = 3,  // WFX
 };
 
+// One of the four kinds; anything else names no section, and every registration change answers it
+// with "not found".
+inline bool IsPluginType(PluginType type) { return type >= Lister && type <= FileSystem; }
+
 extern const wchar_t* const PluginSectionNames[4];    // ListerPlugins, PackerPlugins, ...
 extern const wchar_t* const PluginFileExtensions[4];  // wlx, wcx, wdx, wfx
 
@@ -67,7 +71,7 @@ struct InactiveEntry {
 };
 
 // True when the key of a numbered section line is N or N_detect (N all digits).
-bool IsNumberedKey(const std::wstring& key);
+bool IsNumberedKey(std::wstring_view key);
 
 std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section);
 std::wstring PackerValuePath(const std::wstring& value);

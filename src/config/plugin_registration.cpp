@@ -19,11 +19,12 @@ bool IsUsableFileSystemName(const std::wstring& name) {
 }
 
 // The name the plugin reports when it is usable, else its file name without extension (the name it
-// gets when it reports none), made usable where needed.
+// gets when it reports none), made usable where needed. Trimmed, as every key is read back: the line
+// is looked up by it, and a name with blanks around it would never find its own line again.
 std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
-    if (IsUsableFileSystemName(name)) return name;
+    if (IsUsableFileSystemName(name)) return TrimWhitespace(name);
     std::wstring stem = FileStem(path);
-    if (IsUsableFileSystemName(stem)) return stem;
+    if (IsUsableFileSystemName(stem)) return TrimWhitespace(stem);
     for (wchar_t& c : stem)
         if (c == L'=' || c == L'\r' || c == L'\n') c = L'_';
     stem = TrimWhitespace(stem);
@@ -37,7 +38,7 @@ std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error) {
-    if (type < Lister || type > FileSystem) {
+    if (!IsPluginType(type)) {
         error = L"not found";
         return false;
     }

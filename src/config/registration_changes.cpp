@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsKnownType(PluginType type) { return type >= Lister && type <= FileSystem; }
-
 // The plugin's [PackerPlugins] lines: those whose value's path part names it.
 std::vector<PackerLine> OwnPackerLines(const IniFile& file, const TcContext& context, const std::wstring& match) {
     std::vector<PackerLine> own;
@@ -40,7 +38,7 @@ void RemoveLine(IniFile& file, int index) {
 }  // namespace
 
 bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool enable, std::wstring& error) {
-    if (!IsKnownType(entry.type)) {
+    if (!IsPluginType(entry.type)) {
         error = L"not found";
         return false;
     }
@@ -110,7 +108,10 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
 }
 
 bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
-    if (!IsKnownType(entry.type)) return true;
+    if (!IsPluginType(entry.type)) {
+        error = L"not found";
+        return false;
+    }
     const std::wstring section = PluginSectionNames[entry.type];
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
@@ -139,7 +140,10 @@ bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std
 }
 
 bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withVariable, std::wstring& error) {
-    if (!IsKnownType(entry.type)) return true;
+    if (!IsPluginType(entry.type)) {
+        error = L"not found";
+        return false;
+    }
     const std::wstring section = PluginSectionNames[entry.type];
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
@@ -180,7 +184,7 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
 bool SetDetectString(const TcContext& context, const PluginEntry& entry, const std::wstring& detect,
                      std::wstring& error) {
     if (entry.type != Lister && entry.type != Content) {
-        error = L"detect";
+        error = IsPluginType(entry.type) ? L"detect" : L"not found";
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];

@@ -4,7 +4,8 @@
 // new detect string. Each call opens the files afresh, edits lines, saves and forgets everything.
 //
 // Failures return false and replace the error text with one of the tokens "wincmd.ini", "not
-// found", "detect" or a file's save message; on success the error text is left alone.
+// found", "detect" or a file's save message; on success the error text is left alone. A record whose
+// type is none of the four kinds is "not found" in every operation, before any file is opened.
 
 #include "config/plugin_records.h"
 #include "config/tc_context.h"

@@ -19,13 +19,14 @@ std::wstring PluginMatchPath(const TcContext& context, const std::wstring& store
 
 bool InactiveLineBelongs(const TcContext& context, const InactiveEntry& line, const PluginEntry& entry,
                          const std::wstring& matchPath, bool pathPartOnly) {
-    if (entry.type < Lister || entry.type > FileSystem) return false;
+    if (!IsPluginType(entry.type)) return false;
     if (!EqualsIgnoreCase(line.section, PluginSectionNames[entry.type])) return false;
     if (entry.type == FileSystem) return EqualsIgnoreCase(line.key, entry.name);
     return PluginMatchPath(context, pathPartOnly ? PackerValuePath(line.value) : line.value) == matchPath;
 }
 
 bool SaveGainingFileFirst(ConfigFiles& files, IniFile* gaining, std::wstring& error) {
+    if (!files.CheckOneCopyPerFile(error)) return false;
     if (gaining && !gaining->Save(error)) return false;
     return files.SaveAll(error);
 }

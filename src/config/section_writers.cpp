@@ -7,8 +7,8 @@
 
 namespace {
 
-bool IsNumberedLine(const std::wstring& line) {
-    std::wstring key, value;
+bool IsNumberedLine(std::wstring_view line) {
+    std::wstring_view key, value;
     return SplitKeyLine(line, key, value) && IsNumberedKey(key);
 }
 
@@ -18,33 +18,51 @@ void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std:
     const int header = file.FindOrAddSection(section);
     const int end = file.SectionEnd(header);
 
-    std::vector<std::wstring> body;
+    // A new numbered line with the text of the old one in its place (or one or two places on) is that
+    // old line, unchanged: it keeps the bytes it was read from.
+    std::vector<IniLine> body, numbered;
     body.reserve(static_cast<size_t>(end - header - 1) + list.size() * 2);
     size_t insertAt = std::wstring::npos;
     for (int i = header + 1; i < end; ++i) {
-        std::wstring& line = file.lines[i];
-        if (IsNumberedLine(line)) {
+        IniLine& line = file.lines[i];
+        if (IsNumberedLine(line.text())) {
             if (insertAt == std::wstring::npos) insertAt = body.size();
+            numbered.push_back(std::move(line));
         } else {
             body.push_back(std::move(line));
         }
     }
     if (insertAt == std::wstring::npos) insertAt = body.size();
 
-    std::vector<std::wstring> block;
+    size_t next = 0;  // old numbered lines before this one are taken or passed over
+    auto lineFor = [&](std::wstring_view text) {
+        for (size_t k = next; k < numbered.size() && k < next + 3; ++k)
+            if (numbered[k] == text) {
+                next = k + 1;
+                return std::move(numbered[k]);
+            }
+        return IniLine(text);
+    };
+    std::vector<IniLine> block;
     block.reserve(list.size() * 2);
+    std::wstring text;  // one buffer for every new line's text
     for (size_t i = 0; i < list.size(); ++i) {
         const std::wstring number = std::to_wstring(i);
-        block.push_back(number + L"=" + list[i].path);
-        if (!list[i].detect.empty()) block.push_back(number + L"_detect=" + list[i].detect);
+        text.assign(number).append(L"=").append(list[i].path);
+        block.push_back(lineFor(text));
+        if (list[i].detect.empty()) continue;
+        text.assign(number).append(L"_detect=").append(list[i].detect);
+        block.push_back(lineFor(text));
     }
     body.insert(body.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(block.begin()),
                 std::make_move_iterator(block.end()));
 
-    auto first = file.lines.begin() + header + 1;
-    file.lines.erase(first, file.lines.begin() + end);
-    file.lines.insert(file.lines.begin() + header + 1, std::make_move_iterator(body.begin()),
-                      std::make_move_iterator(body.end()));
+    // The body takes the old body's place; only the difference in length shifts the lines after it.
+    const size_t oldSize = static_cast<size_t>(end - header - 1);
+    const auto first = file.lines.begin() + header + 1;
+    if (body.size() < oldSize) file.lines.erase(first + body.size(), first + oldSize);
+    else if (body.size() > oldSize) file.lines.insert(first + oldSize, body.size() - oldSize, IniLine());
+    std::move(body.begin(), body.end(), file.lines.begin() + header + 1);
     file.dirty = true;
 }
 

@@ -23,14 +23,23 @@ bool IsWhitespaceChar(wchar_t c) {
     return GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & C1_SPACE) != 0;
 }
 
-std::wstring TrimWhitespace(const std::wstring& text) {
+bool IsControlChar(wchar_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    if (c <= 0xFF) return false;
+    WORD type = 0;
+    return GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & C1_CNTRL) != 0;
+}
+
+std::wstring_view TrimmedView(std::wstring_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && IsWhitespaceChar(text[begin])) ++begin;
     while (end > begin && IsWhitespaceChar(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 
-bool IsAllDigits(const std::wstring& text) {
+std::wstring TrimWhitespace(std::wstring_view text) { return std::wstring(TrimmedView(text)); }
+
+bool IsAllDigits(std::wstring_view text) {
     if (text.empty()) return false;
     for (wchar_t c : text)
         if (c < L'0' || c > L'9') return false;
@@ -88,32 +97,34 @@ std::wstring DirectoryPart(const std::wstring& path) {
 std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& pattern,
                                   const std::wstring& replacement) {
     if (pattern.empty()) return text;
-    std::wstring result(text);
-    std::wstring folded = ToLowerCase(result);
+    // Searching on after each replacement in the text as it was gives the same result as searching
+    // the new text after the inserted replacement: nothing behind that point has changed.
+    const std::wstring folded = ToLowerCase(text);
     const std::wstring foldedPattern = ToLowerCase(pattern);
+    std::wstring result;
     size_t position = 0;
-    while (result.size() >= position + pattern.size()) {
-        size_t found = folded.find(foldedPattern, position);
-        if (found == std::wstring::npos) break;
-        result.replace(found, pattern.size(), replacement);
-        folded = ToLowerCase(result);
-        position = found + replacement.size();
+    for (size_t found; (found = folded.find(foldedPattern, position)) != std::wstring::npos;
+         position = found + pattern.size()) {
+        result.append(text, position, found - position);
+        result.append(replacement);
     }
+    if (position == 0) return text;
+    result.append(text, position, std::wstring::npos);
     return result;
 }
 
-bool EqualsIgnoreCase(const std::wstring& a, const std::wstring& b) {
+bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
 }
 
-bool StartsWithIgnoreCase(const std::wstring& text, const std::wstring& prefix) {
+bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool EndsWithIgnoreCase(const std::wstring& text, const std::wstring& suffix) {
+bool EndsWithIgnoreCase(std::wstring_view text, std::wstring_view suffix) {
     return text.size() >= suffix.size() &&
            EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
@@ -144,10 +155,10 @@ int ParseDecimalInt(const std::wstring& text) {
     return static_cast<int>(value);
 }
 
-bool SplitKeyLine(const std::wstring& line, std::wstring& key, std::wstring& value) {
-    size_t eq = line.find(L'=');
-    if (eq == std::wstring::npos) return false;
-    key = TrimWhitespace(line.substr(0, eq));
+bool SplitKeyLine(std::wstring_view line, std::wstring_view& key, std::wstring_view& value) {
+    const size_t eq = line.find(L'=');
+    if (eq == std::wstring_view::npos) return false;
+    key = TrimmedView(line.substr(0, eq));
     value = line.substr(eq + 1);
     return true;
 }

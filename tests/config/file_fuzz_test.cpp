@@ -127,7 +127,7 @@ TEST(FileFuzz, GarbageIniFilesLoadAndKeepEveryByte) {
         WriteBytes(path, bytes);
         IniFile file;
         ASSERT_TRUE(file.Load(path));
-        for (const std::wstring& line : file.lines) ASSERT_EQ(line.find(L'\n'), std::wstring::npos);
+        for (const IniLine& line : file.lines) ASSERT_EQ(line.text().find(L'\n'), std::wstring_view::npos);
         ASSERT_NO_FATAL_FAILURE(ReadEverySection(file));
 
         file.backupOnSave = false;
@@ -152,6 +152,29 @@ TEST(FileFuzz, GarbageConfigurationsGiveRecords) {
         for (int kind = Lister; kind <= FileSystem; ++kind)
             ASSERT_NO_THROW(LoadPluginEntries(context, static_cast<PluginType>(kind)));
     }
+}
+
+// A stored path that repeats the variable for a whole megabyte, in every kind of line: reading the
+// records must take one pass over it, not one per occurrence.
+TEST(FileFuzz, PatternFilledLongLinesAreReadQuickly) {
+    std::string pattern;
+    while (pattern.size() < (1u << 20)) pattern += pattern.size() % 32 ? "%commander_path%" : "%COMMANDER_PATH%";
+    const char* const lines[] = {"[ListerPlugins]\r\n0=", "[PackerPlugins]\r\nzip=192,", "[FileSystemPlugins]\r\nfs=",
+                                 "[InactivePlugins]\r\nContentPlugins;"};
+    std::string ini;
+    for (const char* line : lines) ini += line + pattern + (line[1] == 'I' ? ";0;=\r\n" : "\r\n");
+    TcFolder tc;
+    tc.WriteIni(ini);
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error));
+    const ULONGLONG start = GetTickCount64();
+    for (int kind = Lister; kind <= FileSystem; ++kind) {
+        std::vector<PluginEntry> entries = LoadPluginEntries(context, static_cast<PluginType>(kind));
+        ASSERT_EQ(entries.size(), 1u) << kind;
+        EXPECT_EQ(entries[0].path.size(), (pattern.size() / 16) * context.commanderPath.size()) << kind;
+    }
+    EXPECT_LT(GetTickCount64() - start, 20000u);
 }
 
 TEST(FileFuzz, HostileAndTruncatedPeFiles) {

@@ -1,8 +1,11 @@
+#include "config/ini_lines.h"
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST(IniFile, DetectsEncodingAndNewline) {
         ASSERT_TRUE(file.Load(dir.Path(L"x.ini")));
         EXPECT_EQ(file.encoding, c.encoding) << c.bytes;
         EXPECT_EQ(file.newline, c.newline) << c.bytes;
-        EXPECT_EQ(file.lines, c.lines) << c.bytes;
+        EXPECT_EQ(LineTexts(file), c.lines) << c.bytes;
     }
 }
 
@@ -72,6 +75,43 @@ TEST(IniFile, KeepsBytesThatDoNotDecode) {
     EXPECT_EQ(RoundTrip(Utf16(L"\xD800x\r\n")), Utf16(L"\xD800x\r\n"));
     std::string big = "[s]\r\nk=" + std::string(1 << 20, 'v') + "\r\n";
     EXPECT_EQ(RoundTrip(big), big);
+}
+
+// A line keeps the bytes it was read from until it is given another text; a save writes untouched
+// runs of a large file straight from them and everything else in its place, whatever the mix.
+TEST(IniFile, LinesKeepTheirBytesUntilTheyChange) {
+    std::vector<std::string> lines = {"[s]"};
+    std::string bytes = "[s]\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        lines.push_back("k" + std::to_string(i) + "=" + std::string(40, 'v'));
+        bytes += lines.back() + (i == 3000 ? "\n" : "\r\n");
+    }
+    lines.push_back("last without a line end");
+    bytes += lines.back();
+    TempDir dir;
+    const std::wstring path = dir.Path(L"x.ini");
+    WriteBytes(path, bytes);
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    ASSERT_EQ(file.lines.size(), lines.size());
+    EXPECT_TRUE(file.lines[1].IsAsReadFrom(file.content.get()));
+    EXPECT_EQ(file.lines[1].ReadBytes(), lines[1]);
+    file.lines[1] = std::wstring(file.lines[1].text());
+    EXPECT_TRUE(file.lines[1].IsAsReadFrom(file.content.get())) << "its own text changes nothing";
+    for (size_t i = 2; i < lines.size(); i += 3) {
+        lines[i] = "changed " + std::to_string(i) + std::string(60, 'c');
+        file.lines[i] = W(lines[i]);
+        EXPECT_FALSE(file.lines[i].IsAsReadFrom(file.content.get()));
+    }
+    std::rotate(file.lines.begin() + 1, file.lines.begin() + 2, file.lines.begin() + 4);  // moved lines keep theirs
+    std::rotate(lines.begin() + 1, lines.begin() + 2, lines.begin() + 4);
+    std::string expected;
+    for (const std::string& line : lines) expected += line + "\r\n";
+    file.dirty = true;
+    file.backupOnSave = false;
+    std::wstring error;
+    ASSERT_TRUE(file.Save(error)) << U8(error);
+    EXPECT_TRUE(ReadBytes(path) == expected);
 }
 
 TEST(IniFile, SavesOnlyWhenChangedAndBacksUpFirst) {
@@ -145,9 +185,9 @@ TEST(IniFile, AddsSectionsAndLinesBeforeTrailingBlanks) {
     IniFile file;
     file.lines = {L"[a]", L"k=1", L"", L"", L"[b]"};
     file.AppendToSection(L"a", L"n=2");
-    EXPECT_EQ(file.lines, (std::vector<std::wstring>{L"[a]", L"k=1", L"n=2", L"", L"", L"[b]"}));
+    EXPECT_EQ(LineTexts(file), (std::vector<std::wstring>{L"[a]", L"k=1", L"n=2", L"", L"", L"[b]"}));
     EXPECT_EQ(file.FindOrAddSection(L"c"), 7);
-    EXPECT_EQ(file.lines[6], L"");
+    EXPECT_EQ(file.lines[6].text(), L"");
     file.lines.push_back(L"  ");
     EXPECT_EQ(file.FindOrAddSection(L"d"), 9);  // a blank last line gets no extra empty line
     IniFile empty;
@@ -160,7 +200,7 @@ TEST(IniFile, RemovesLinesHighestFirst) {
     file.lines = {L"0", L"1", L"2", L"3", L"4"};
     std::vector<int> indices = {3, 0, 1};
     file.RemoveLines(indices);
-    EXPECT_EQ(file.lines, (std::vector<std::wstring>{L"2", L"4"}));
+    EXPECT_EQ(LineTexts(file), (std::vector<std::wstring>{L"2", L"4"}));
     EXPECT_TRUE(indices.empty());
     EXPECT_TRUE(file.dirty);
 }
@@ -269,4 +309,52 @@ TEST(IniFile, CodePageSaveWritesTheDefaultCharacterForWhatItLacks) {
     std::wstring error;
     ASSERT_TRUE(file.Save(error)) << U8(error);
     EXPECT_EQ(ReadBytes(path), "[FileSystemPlugins]\r\n\?\?=C:\\\xE4?.wfx\r\n");
+}
+
+// A file is one file whatever the spelling of its path: separators, "." and "..", letter case of
+// any letter. Each spelling must give the same copy, or two copies would be saved over each other.
+TEST(ConfigFiles, OneFileSpelledManyWaysIsOpenedOnce) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"wincmd.ini"), "");
+    WriteBytes(dir.Path(L"sub\\plugins.ini"), "[ListerPlugins]\r\n");
+    WriteBytes(dir.Path(L"\u00C4\u0411\\x.ini"), "");
+    ConfigFiles files;
+    files.mainPath = dir.Path(L"wincmd.ini");
+    IniFile* plugins = files.Open(dir.Path(L"sub\\plugins.ini"));
+    ASSERT_NE(plugins, nullptr);
+    for (const wchar_t* spelling : {L"sub/plugins.ini", L"SUB\\Plugins.INI", L".\\sub\\..\\sub\\.\\plugins.ini", L"sub\\\\plugins.ini"})
+        EXPECT_EQ(files.Open(dir.Path(spelling)), plugins) << U8(spelling);
+    IniFile* accented = files.Open(dir.Path(L"\u00C4\u0411\\x.ini"));
+    ASSERT_NE(accented, nullptr);
+    EXPECT_EQ(files.Open(dir.Path(L"\u00E4\u0431\\X.ini")), accented);
+    EXPECT_EQ(files.files.size(), 2u);
+    EXPECT_EQ(plugins->path, dir.Path(L"sub\\plugins.ini")) << "the first spelling is the one saved to";
+}
+
+// Two copies of one file that path spelling cannot tell apart (here a hard link): when both have
+// changed, saving one would overwrite the other, so nothing is saved.
+TEST(ConfigFiles, RefusesToSaveTwoChangedCopiesOfOneFile) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"wincmd.ini"), "[a]\r\n");
+    WriteBytes(dir.Path(L"plugins.ini"), "[b]\r\n");
+    ASSERT_TRUE(CreateHardLinkW(dir.Path(L"link.ini").c_str(), dir.Path(L"plugins.ini").c_str(), nullptr));
+    ConfigFiles files;
+    files.mainPath = dir.Path(L"wincmd.ini");
+    IniFile* main = files.Open(files.mainPath);
+    IniFile* plugins = files.Open(dir.Path(L"plugins.ini"));
+    IniFile* link = files.Open(dir.Path(L"link.ini"));
+    ASSERT_TRUE(main && plugins && link);
+    std::wstring error;
+    link->AppendToSection(L"b", L"x=1");  // one changed copy is saved as usual
+    main->AppendToSection(L"a", L"y=1");
+    ASSERT_TRUE(files.SaveAll(error)) << U8(error);
+    EXPECT_EQ(ReadBytes(dir.Path(L"plugins.ini")), "[b]\r\nx=1\r\n");
+
+    main->AppendToSection(L"a", L"z=1");
+    plugins->AppendToSection(L"b", L"p=1");
+    link->AppendToSection(L"b", L"q=1");
+    EXPECT_FALSE(files.SaveAll(error));
+    EXPECT_EQ(error, dir.Path(L"link.ini") + L": the same file as " + dir.Path(L"plugins.ini"));
+    EXPECT_EQ(ReadBytes(dir.Path(L"wincmd.ini")), "[a]\r\ny=1\r\n");
+    EXPECT_EQ(ReadBytes(dir.Path(L"plugins.ini")), "[b]\r\nx=1\r\n");
 }

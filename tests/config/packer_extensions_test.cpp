@@ -16,6 +16,9 @@ TEST(NormalizeExtensionList, KeepsOnlyTextsThatCanStandAsAKey) {
         {"'$' keys are no plugin lines", {L"$checksum$", L".$x", L"a$"}, {L"a$"}},
         {"a line break would start a line of its own", {L"x\nRedirectSection", L"y\rz", L"\u00E4\u4E2D"},
          {L"\u00E4\u4E2D"}},
+        {"white space or a control character left after the dot reads back as another key",
+         {L".\tzip", L".\u00A0rar", L"*\u3000rar", L".\u0085arj", L"a\u2003b", L"c\u0001", L"d\u007F", L"e\u009F", L"lzh"},
+         {L"lzh"}},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeExtensionList(c.in), c.out) << c.what;
 }

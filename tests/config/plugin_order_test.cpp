@@ -1,3 +1,4 @@
+#include "config/ini_lines.h"
 #include "config/plugin_order.h"
 #include "config/string_helpers.h"
 #include "config/change_fixture.h"
@@ -41,27 +42,27 @@ TEST(MoveKeyedLine, PermutesOnlyTheSlotsOfKeyedLines) {
     EXPECT_EQ(KeyedLineIndices(file, L"FileSystemPlugins"), (std::vector<int>{1, 3, 7}));
     std::wstring previous = L"?", next = L"?";
     ASSERT_TRUE(MoveKeyedLine(file, L"FileSystemPlugins", L"C", 0, L"", false, &previous, &next));
-    EXPECT_EQ(file.lines, (std::vector<std::wstring>{L"[FileSystemPlugins]", L"c=3", L";comment=x", L"a=1", L"$x=1",
+    EXPECT_EQ(LineTexts(file), (std::vector<std::wstring>{L"[FileSystemPlugins]", L"c=3", L";comment=x", L"a=1", L"$x=1",
                                                      L"  ;c=y", L"RedirectSection=", L"b=2", L"", L"[Next]", L"d=4"}));
     EXPECT_EQ(previous, L"");
     EXPECT_EQ(next, L"a");
 
-    const std::vector<std::wstring> before = file.lines;
+    const std::vector<std::wstring> before = LineTexts(file);
     file.dirty = false;
     for (const wchar_t* name : {L"d", L";comment", L"$x"})
         EXPECT_FALSE(MoveKeyedLine(file, L"FileSystemPlugins", name, 0, L"", false)) << U8(name);
     EXPECT_FALSE(MoveKeyedLine(file, L"FileSystemPlugins", L"a", 0, L"zz", true)) << "missing anchor";
     EXPECT_FALSE(MoveKeyedLine(file, L"Missing", L"a", 0, L"", false));
-    EXPECT_EQ(file.lines, before);
+    EXPECT_EQ(LineTexts(file), before);
     EXPECT_FALSE(file.dirty);
 
     IniFile twice;
     twice.lines = {L"[S]", L"x=first", L"y=1", L"x=second"};
     ASSERT_TRUE(MoveKeyedLine(twice, L"S", L"x", 0, L"", false, &previous, &next));
-    EXPECT_EQ(twice.lines, (std::vector<std::wstring>{L"[S]", L"x=second", L"x=first", L"y=1"}));
+    EXPECT_EQ(LineTexts(twice), (std::vector<std::wstring>{L"[S]", L"x=second", L"x=first", L"y=1"}));
     EXPECT_EQ(next, L"x");
     ASSERT_TRUE(MoveKeyedLine(twice, L"S", L"y", 5, L"x", false)) << "the anchor is the last line of its key";
-    EXPECT_EQ(twice.lines, (std::vector<std::wstring>{L"[S]", L"x=second", L"y=1", L"x=first"}));
+    EXPECT_EQ(LineTexts(twice), (std::vector<std::wstring>{L"[S]", L"x=second", L"y=1", L"x=first"}));
 }
 
 TEST(MovePlugin, FileSystemPluginsKeepThe64BitListInStep) {

@@ -1,3 +1,4 @@
+#include "config/ini_lines.h"
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 #include "support/test_support.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-IniFile Lines(std::vector<std::wstring> lines) {
+IniFile Lines(const std::vector<std::wstring>& lines) {
     IniFile file;
-    file.lines = std::move(lines);
+    SetLineTexts(file, lines);
     return file;
 }
 

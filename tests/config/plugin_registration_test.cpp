@@ -86,3 +86,25 @@ TEST(RegisterPlugin, WritesOnlyKeysAndValuesThatReadBackAsThePlugin) {
     ASSERT_TRUE(RegisterPlugin(f.context, Lister, L"c:\\l.wlx", L"", L"EXT=\"A\"\r\nRedirectSection=c:\\x.ini\n", {}, error));
     EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\l.wlx", "0_detect=\"EXT=\"A\"  RedirectSection=c:\\x.ini\""}));
 }
+
+// The key is what is looked up: a name with blanks around it finds its own line the second time.
+TEST(RegisterPlugin, AFileSystemNameWithBlanksIsStoredAndFoundTrimmed) {
+    ChangeFixture f(Lines({"[FileSystemPlugins]", "A=c:\\a.wfx"}));
+    std::wstring error;
+    for (const wchar_t* name : {L"Foo ", L"Foo ", L" foo", L"\u3000Foo\u00A0"})
+        ASSERT_TRUE(RegisterPlugin(f.context, FileSystem, L"c:\\p\\foo.wfx", name, L"", {}, error)) << U8(name);
+    EXPECT_EQ(f.Ini(), Lines({"[FileSystemPlugins]", "A=c:\\a.wfx", "Foo=c:\\p\\foo.wfx"}));
+}
+
+// An extension that still holds white space or a control character after its dot is stripped would
+// be written as a key that reads back as another extension: as zip, while zip's own line stays.
+TEST(RegisterPlugin, NeverWritesAKeyThatReadsBackAsAnotherExtension) {
+    const std::string ini = Lines({"[PackerPlugins]", "zip=c:\\other.wcx"});
+    ChangeFixture f(ini);
+    std::wstring error;
+    EXPECT_FALSE(RegisterPlugin(f.context, Packer, L"c:\\p\\x.wcx", L"", L"",
+                                {L".\tzip", L".\u00A0zip", L"*\u3000zip", L".\u0085zip", L".zip\u0001"}, error));
+    EXPECT_EQ(error, L"no extension");
+    EXPECT_EQ(f.Ini(), ini);
+    ASSERT_EQ(f.Entries(Packer).size(), 1u);
+}

@@ -125,6 +125,42 @@ TEST(SetPluginEnabled, AFailedSaveOfTheReceivingFileLosesNoRegistration) {
     }
 }
 
+// Two sections redirected to one file under two spellings: the lines that a change takes from one
+// section and gives to the other all land in that one file.
+TEST(SetPluginEnabled, OneRedirectTargetSpelledTwoWaysIsOneFile) {
+    struct Case { const char* lister; const char* inactive; const wchar_t* file; };
+    const Case cases[] = {
+        {"sub/plugins.ini", "sub\\plugins.ini", L"sub\\plugins.ini"},
+        {".\\plugins.ini", "plugins.ini", L"plugins.ini"},
+        {"Sub\\Plugins.ini", "sub\\..\\SUB\\plugins.INI", L"sub\\plugins.ini"},
+    };
+    for (const Case& c : cases) {
+        ChangeFixture f(Lines({"[ListerPlugins]", (std::string("RedirectSection=") + c.lister).c_str(),
+                               "[InactivePlugins]", (std::string("RedirectSection=") + c.inactive).c_str()}));
+        WriteBytes(f.tc.Path(c.file), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx"}));
+        std::wstring error;
+        ASSERT_TRUE(SetPluginEnabled(f.context, f.Entry(Lister, L"b"), false, error)) << c.lister;
+        EXPECT_EQ(f.File(c.file), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "", "[InactivePlugins]",
+                                         "ListerPlugins;c:\\p\\b.wlx;1;="})) << c.lister;
+        ASSERT_TRUE(SetPluginEnabled(f.context, f.Entry(Lister, L"b", false), true, error)) << c.lister;
+        EXPECT_EQ(f.Entries(Lister).size(), 2u) << c.lister;
+    }
+}
+
+// The same through a hard link, which no spelling reveals: the change is refused, nothing is lost.
+TEST(SetPluginEnabled, RefusesWhenTwoSectionFilesAreOneFileOnDisk) {
+    ChangeFixture f(Lines({"[ListerPlugins]", "RedirectSection=plugins.ini", "[InactivePlugins]",
+                           "RedirectSection=link.ini"}));
+    const std::string plugins = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx"});
+    WriteBytes(f.tc.Path(L"plugins.ini"), plugins);
+    ASSERT_TRUE(CreateHardLinkW(f.tc.Path(L"link.ini").c_str(), f.tc.Path(L"plugins.ini").c_str(), nullptr));
+    std::wstring error;
+    EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"b"), false, error));
+    EXPECT_EQ(error, f.tc.Path(L"link.ini") + L": the same file as " + f.tc.Path(L"plugins.ini"));
+    EXPECT_EQ(f.File(L"plugins.ini"), plugins);
+    EXPECT_FALSE(FileExistsW(f.tc.Path(L"plugins.ini.tovrel-bak")));
+}
+
 TEST(RemovePluginEntries, RemovesEveryLineOfThePluginInEveryFile) {
     ChangeFixture f(kListers + Lines({"[InactivePlugins]", "RedirectSection=more.ini", "ListerPlugins;C:\\P\\B.WLX;4;=",
                                       "[DisabledPlugins]", "ListerPlugins;c:\\p\\a.wlx;0;=",

@@ -1,3 +1,4 @@
+#include "config/ini_lines.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
 #include "support/test_support.h"
@@ -10,7 +11,7 @@ using LineList = std::vector<std::wstring>;
 
 IniFile InMemory(const LineList& lines) {
     IniFile file;
-    file.lines = lines;
+    SetLineTexts(file, lines);
     return file;
 }
 
@@ -48,7 +49,7 @@ TEST(WriteNumberedEntries, RenumbersWhereTheFirstNumberedLineStood) {
     for (const Case& c : cases) {
         IniFile file = InMemory(c.before);
         WriteNumberedEntries(file, L"ListerPlugins", c.list);
-        EXPECT_EQ(file.lines, c.after) << c.what;
+        EXPECT_EQ(LineTexts(file), c.after) << c.what;
         EXPECT_TRUE(file.dirty) << c.what;
     }
 }
@@ -81,14 +82,14 @@ TEST(InactiveLines, AreAppendedInTheRedirectTargetAndRemovedFromEveryFile) {
     AddInactiveEntry(files, L"FileSystemPlugins", L"c:\\f.wfx", L"Fs", L"");
     IniFile* target = files.Open(dir.Path(L"sub\\inactive.ini"));
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->lines, (LineList{L"[InactivePlugins]", L"ListerPlugins;t.wlx;2;=",
+    EXPECT_EQ(LineTexts(*target), (LineList{L"[InactivePlugins]", L"ListerPlugins;t.wlx;2;=",
                                        L"FileSystemPlugins;c:\\f.wfx;Fs;=", L"", L"[X]"}));
 
     std::vector<InactiveEntry> all = ReadInactiveEntries(files);
     ASSERT_EQ(all.size(), 4u);
     all.erase(all.begin() + 1);  // keep the new line in the target
     RemoveInactiveEntries(all);
-    EXPECT_EQ(target->lines, (LineList{L"[InactivePlugins]", L"FileSystemPlugins;c:\\f.wfx;Fs;=", L"", L"[X]"}));
-    EXPECT_EQ(files.Open(files.mainPath)->lines,
+    EXPECT_EQ(LineTexts(*target), (LineList{L"[InactivePlugins]", L"FileSystemPlugins;c:\\f.wfx;Fs;=", L"", L"[X]"}));
+    EXPECT_EQ(LineTexts(*files.Open(files.mainPath)),
               (LineList{L"[InactivePlugins]", L"RedirectSection=sub\\inactive.ini", L"[DisabledPlugins]"}));
 }

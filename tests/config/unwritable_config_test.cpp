@@ -78,3 +78,34 @@ TEST(RegistrationChanges, ReportAWincmdIniThatCannotBeLoaded) {
         EXPECT_FALSE(FileExistsW(f.tc.Ini())) << op.name;
     }
 }
+
+// A record whose type names no section cannot be changed anywhere: every operation says so with the
+// same token and writes nothing.
+TEST(RegistrationChanges, AnswerAnUnknownPluginTypeWithNotFound) {
+    ChangeFixture f(kIni);
+    for (PluginType unknown : {NoPluginType, static_cast<PluginType>(4)}) {
+        PluginEntry entry;
+        entry.type = unknown;
+        entry.name = L"a";
+        entry.rawPath = L"c:\\a.wlx";
+        entry.enabled = unknown == NoPluginType;
+        using Attempt = std::function<bool(std::wstring&)>;
+        const std::pair<const char*, Attempt> attempts[] = {
+            {"disable", [&](std::wstring& e) { return SetPluginEnabled(f.context, entry, false, e); }},
+            {"enable", [&](std::wstring& e) { return SetPluginEnabled(f.context, entry, true, e); }},
+            {"remove", [&](std::wstring& e) { return RemovePluginEntries(f.context, entry, e); }},
+            {"path style", [&](std::wstring& e) { return SetPathStyle(f.context, entry, true, e); }},
+            {"detect", [&](std::wstring& e) { return SetDetectString(f.context, entry, L"x", e); }},
+            {"extensions", [&](std::wstring& e) { return SetPackerExtensions(f.context, entry, {L"zip"}, {}, e); }},
+            {"move", [&](std::wstring& e) { return MovePlugin(f.context, entry, 0, e); }},
+            {"register", [&](std::wstring& e) { return RegisterPlugin(f.context, unknown, L"c:\\n.wlx", L"N", L"", {L"zip"}, e); }},
+        };
+        for (const auto& attempt : attempts) {
+            std::wstring error = L"untouched";
+            EXPECT_FALSE(attempt.second(error)) << attempt.first << " " << unknown;
+            EXPECT_EQ(error, L"not found") << attempt.first << " " << unknown;
+        }
+    }
+    EXPECT_EQ(f.Ini(), kIni);
+    EXPECT_FALSE(f.HasBackup());
+}

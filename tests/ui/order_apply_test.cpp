@@ -85,10 +85,10 @@ std::vector<std::wstring> LinesOutsideOrderSections(const std::wstring& path) {
     std::vector<std::wstring> kept;
     if (!file.Load(path)) return kept;
     bool inOrderSection = false;
-    for (const std::wstring& line : file.lines) {
+    for (const IniLine& line : file.lines) {
         std::wstring name;
-        if (IsSectionHeader(line, &name)) inOrderSection = kOrderSections.count(ToLowerCase(name)) > 0;
-        if (!inOrderSection || IsSectionHeader(line)) kept.push_back(line);
+        if (IsSectionHeader(line.text(), &name)) inOrderSection = kOrderSections.count(ToLowerCase(name)) > 0;
+        if (!inOrderSection || IsSectionHeader(line.text())) kept.emplace_back(line.text());
     }
     return kept;
 }

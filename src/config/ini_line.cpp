@@ -1,0 +1,199 @@
+#include "config/ini_line.h"
+
+#include "config/string_helpers.h"
+#include "config/text_codec.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Decoded texts go into blocks of this many characters (a longer line gets a block of its own):
+// small enough that the heap hands the same memory out again, operation after operation.
+const size_t kBlockCharacters = 16 * 1024;
+
+bool IsAsciiBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Writes the bytes as UTF-16 when they are all ASCII (each byte is then its own character) and
+// returns true; false otherwise, with `to` undefined.
+bool WidenAscii(const char* bytes, size_t size, wchar_t* to) {
+    const unsigned char* __restrict from = reinterpret_cast<const unsigned char*>(bytes);
+    wchar_t* __restrict out = to;
+    unsigned char high = 0;
+    for (size_t i = 0; i < size; ++i) {
+        high |= from[i];
+        out[i] = from[i];
+    }
+    return high < 0x80;
+}
+
+// Decoders for a line that is not all ASCII. Neither gives more characters than there are bytes.
+size_t DecodeAnsi(const char* bytes, size_t size, wchar_t* to) {
+    const int chars = MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size), to, static_cast<int>(size));
+    if (chars > 0) return static_cast<size_t>(chars);
+    // Should a code page ever make more characters than bytes, the text is cut, never overrun (the
+    // line's bytes are kept all the same).
+    const std::wstring text = WidenText(std::string(bytes, size), CP_ACP);
+    const size_t kept = std::min(text.size(), size);
+    std::copy(text.begin(), text.begin() + kept, to);
+    return kept;
+}
+
+size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* to) {
+    const std::wstring text = DecodeUtf8Lossless(bytes, size);
+    std::copy(text.begin(), text.end(), to);
+    return text.size();
+}
+
+}  // namespace
+
+std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length) const {
+    const char* bytes = bytes_.data() + start;
+    if (length == 0) return std::wstring_view();
+    const size_t most = encoding_ == Utf16LeBom ? length / 2 : length;
+    wchar_t* to;
+    if (most > kBlockCharacters) {
+        // A block of its own, full at once: the block before it stays the last one, the one to fill.
+        blocks_.emplace_back(new wchar_t[most]);
+        to = blocks_.back().get();
+        if (blocks_.size() > 1) std::swap(blocks_[blocks_.size() - 1], blocks_[blocks_.size() - 2]);
+    } else {
+        if (blocks_.empty() || blockFree_ < most) {
+            blocks_.emplace_back(new wchar_t[kBlockCharacters]);
+            blockFree_ = kBlockCharacters;
+        }
+        to = blocks_.back().get() + (kBlockCharacters - blockFree_);
+    }
+
+    size_t count;
+    if (encoding_ == Utf16LeBom) {
+        for (size_t i = 0; i < most; ++i)
+            to[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        count = most;
+    } else if (WidenAscii(bytes, length, to)) {
+        count = length;
+    } else {
+        count = encoding_ == Utf8Bom ? DecodeUtf8(bytes, length, to) : DecodeAnsi(bytes, length, to);
+    }
+    if (most <= kBlockCharacters) blockFree_ -= count;
+    return std::wstring_view(to, count);
+}
+
+IniLine::IniLine(const IniFileContent& content, uint32_t start, uint32_t length)
+    : content_(&content), byteStart_(start), byteLength_(length) {
+    // The first character that is not ASCII white space, when it is ASCII: every encoding reads such
+    // a byte (a UTF-16 unit below 0x80) as that character. Anything else may be a blank of its own.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(content.bytes().data()) + start;
+    const size_t step = content.encoding() == Utf16LeBom ? 2 : 1;
+    size_t i = 0;
+    while (i + step <= length && IsAsciiBlank(bytes[i]) && (step == 1 || bytes[i + 1] == 0)) i += step;
+    if (i + step > length) first_ = 0;
+    else if (bytes[i] < 0x80 && (step == 1 || bytes[i + 1] == 0)) first_ = bytes[i];
+    else first_ = kFirstUnknown;
+}
+
+// For the constructors only: the line holds nothing yet.
+void IniLine::SetOwnText(std::wstring_view text) {
+    wchar_t* own = nullptr;
+    if (!text.empty()) {
+        own = new wchar_t[text.size()];
+        std::copy(text.begin(), text.end(), own);
+    }
+    content_ = nullptr;
+    text_ = own;
+    textLength_ = static_cast<uint32_t>(text.size());
+    byteStart_ = byteLength_ = 0;
+    decoded_ = false;
+    first_ = FirstNonBlankOfText();
+}
+
+void IniLine::FreeOwnText() {
+    if (!content_) delete[] text_;
+    text_ = nullptr;
+    textLength_ = 0;
+}
+
+IniLine::IniLine(const IniLine& other) {
+    if (other.content_) {
+        content_ = other.content_;
+        text_ = other.text_;
+        textLength_ = other.textLength_;
+        byteStart_ = other.byteStart_;
+        byteLength_ = other.byteLength_;
+        first_ = other.first_;
+        decoded_ = other.decoded_;
+    } else {
+        SetOwnText(other.text());
+    }
+}
+
+IniLine::IniLine(IniLine&& other) noexcept
+    : content_(other.content_),
+      text_(other.text_),
+      textLength_(other.textLength_),
+      byteStart_(other.byteStart_),
+      byteLength_(other.byteLength_),
+      first_(other.first_),
+      decoded_(other.decoded_) {
+    other.content_ = nullptr;
+    other.text_ = nullptr;
+    other.textLength_ = 0;
+    other.first_ = 0;
+    other.decoded_ = false;
+}
+
+IniLine& IniLine::operator=(const IniLine& other) {
+    if (this != &other) *this = IniLine(other);
+    return *this;
+}
+
+IniLine& IniLine::operator=(IniLine&& other) noexcept {
+    if (this != &other) {
+        FreeOwnText();
+        content_ = other.content_;
+        text_ = other.text_;
+        textLength_ = other.textLength_;
+        byteStart_ = other.byteStart_;
+        byteLength_ = other.byteLength_;
+        first_ = other.first_;
+        decoded_ = other.decoded_;
+        other.content_ = nullptr;
+        other.text_ = nullptr;
+        other.textLength_ = 0;
+        other.first_ = 0;
+        other.decoded_ = false;
+    }
+    return *this;
+}
+
+IniLine& IniLine::operator=(std::wstring_view text) {
+    if (text == this->text()) return *this;
+    IniLine changed(text);  // built first: `text` may be a view of this line's own text
+    return *this = std::move(changed);
+}
+
+std::wstring_view IniLine::text() const {
+    if (content_ && !decoded_) {
+        const std::wstring_view decoded = content_->Decode(byteStart_, byteLength_);
+        text_ = decoded.data();
+        textLength_ = static_cast<uint32_t>(decoded.size());
+        decoded_ = true;
+    }
+    return std::wstring_view(text_, textLength_);
+}
+
+wchar_t IniLine::FirstNonBlankOfText() const {
+    for (wchar_t c : text())
+        if (!IsWhitespaceChar(c)) return c;
+    return 0;
+}
+
+std::string_view IniLine::ReadBytes() const {
+    if (!content_) return std::string_view();
+    return std::string_view(content_->bytes().data() + byteStart_, byteLength_);
+}
+
+bool operator==(const IniLine& line, std::wstring_view text) { return line.text() == text; }

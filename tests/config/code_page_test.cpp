@@ -1,0 +1,71 @@
+// Code-page files under the double-byte code pages of East Asian systems. Wine takes the active code
+// page from the locale it starts in, so these cases run only in the ctest entries that start this
+// program under such a locale (tests/tests.cmake); they are disabled in the ordinary run, and each
+// first checks that the code page it was started for is the active one.
+
+#include "config/ini_file.h"
+#include "config/plugin_order.h"
+#include "config/registration_changes.h"
+#include "config/change_fixture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string CodePageOfThisRun() {
+    char value[16] = {};
+    GetEnvironmentVariableA("TOVREL_CODE_PAGE", value, sizeof(value));
+    return value;
+}
+
+}  // namespace
+
+// Byte sequences that the code page does not decode to a text that encodes back to them: a lead
+// byte without its trail byte, an invalid trail byte, byte pairs that decode to the same text as
+// another pair. Each line must come back as it was read when another line of the file changes.
+TEST(DoubleByteCodePage, DISABLED_UntouchedLinesKeepTheirBytes) {
+    ASSERT_EQ(std::to_string(GetACP()), CodePageOfThisRun()) << "the locale of this run did not take effect";
+    const std::string lines[] = {
+        "[Plugins]",
+        "k=a\x81",           // a lead byte at the end: '?' under 936, 949 and 950, an ASCII text
+        "k=\x81\x45",        // a valid pair...
+        "k=\x81\x20",        // ...and an invalid one that 932 decodes to the same text
+        "k=\x81\x45",
+        "\x81=\xFF\x80\xA0",  // bytes that are no characters anywhere
+        "x=\x81\x7F\x81",
+        "change=0",
+        "k=\x81\x20",
+    };
+    std::string before, after;
+    for (const std::string& line : lines) {
+        before += line + "\r\n";
+        after += (line == "change=0" ? "change=1" : line) + "\r\n";
+    }
+    TempDir dir;
+    const std::wstring path = dir.Path(L"wincmd.ini");
+    WriteBytes(path, before);
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    const int changed = file.FindKey(L"Plugins", L"change");
+    ASSERT_EQ(changed, 7);
+    file.lines[changed] = L"change=1";
+    file.dirty = true;
+    std::wstring error;
+    ASSERT_TRUE(file.Save(error)) << U8(error);
+    EXPECT_EQ(ReadBytes(path), after);
+}
+
+// Changes move, renumber and rewrite lines around such bytes: a line that comes out with the text it
+// was read with keeps its bytes, wherever it ends up.
+TEST(DoubleByteCodePage, DISABLED_ChangesKeepTheBytesOfTheLinesTheyDoNotChange) {
+    ASSERT_EQ(std::to_string(GetACP()), CodePageOfThisRun()) << "the locale of this run did not take effect";
+    ChangeFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx\x81", "0_detect=\"EXT=\"\"\x81\x45\"\"\"", "1=c:\\p\\b.wlx",
+                           "[FileSystemPlugins]", "x=c:\\p\\x.wfx\x81", "y=c:\\p\\y.wfx", "z=c:\\p\\z.wfx"}));
+    std::wstring error;
+    ASSERT_TRUE(SetPluginEnabled(f.context, f.Entry(Lister, L"b"), false, error)) << U8(error);
+    ASSERT_TRUE(MovePlugin(f.context, f.Entry(FileSystem, L"z"), 0, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx\x81", "0_detect=\"EXT=\"\"\x81\x45\"\"\"",
+                              "[FileSystemPlugins]", "z=c:\\p\\z.wfx", "x=c:\\p\\x.wfx\x81", "y=c:\\p\\y.wfx", "",
+                              "[InactivePlugins]", "ListerPlugins;c:\\p\\b.wlx;1;="}));
+}
