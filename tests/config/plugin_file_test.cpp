@@ -68,7 +68,9 @@ TEST(ReadPeMachine, RejectsShortForeignAndHostileHeaders) {
         WriteBytes(dir.Path(L"p.dll"), c.bytes);
         unsigned short machine = 0x1234;
         EXPECT_EQ(ReadPeMachine(dir.Path(L"p.dll"), machine), c.ok) << c.what;
-        if (!c.ok) EXPECT_EQ(machine, 0x1234) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(machine, 0x1234) << c.what;
+        }
     }
     unsigned short machine = 0;
     EXPECT_FALSE(ReadPeMachine(dir.Path(L"missing.dll"), machine));
