@@ -312,7 +312,7 @@ TEST(RealConfigurations, RemovingAPluginRemovesItsLinesAndNothingElse) {
                 }
                 int position = 0;
                 for (const PluginEntry& x : after)
-                    if (x.enabled && type != Packer) EXPECT_EQ(x.position, position++) << what;
+                    if (x.enabled && type != Packer) { EXPECT_EQ(x.position, position++) << what; }
                 ExpectOnlyTouchedSectionsChanged(copy, TouchedBy(type), what);
             }
         }

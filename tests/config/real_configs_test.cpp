@@ -159,7 +159,7 @@ TEST_P(RealConfig, EveryFileLoadsAndEveryKindIsRead) {
     }
     IniFile main;
     ASSERT_TRUE(main.Load(tc_.Ini()));
-    if (expected_) EXPECT_EQ(main.encoding, expected_->encoding);
+    if (expected_) { EXPECT_EQ(main.encoding, expected_->encoding); }
 
     ConfigFiles files;  // one set for all kinds: one file spelled two ways is opened once
     files.mainPath = context_.wincmdIni;
@@ -180,8 +180,8 @@ TEST_P(RealConfig, EveryFileLoadsAndEveryKindIsRead) {
             EXPECT_EQ(entry.architecture, L"?");
             EXPECT_EQ(entry.extensions.size(), entry.extensionValues.size());
             EXPECT_EQ(entry.disabledExtensions.size(), entry.disabledExtensionValues.size());
-            if (type == Packer) EXPECT_EQ(entry.enabled, !entry.extensions.empty());
-            if (entry.enabled && type != Packer) EXPECT_EQ(entry.position, position++);
+            if (type == Packer) { EXPECT_EQ(entry.enabled, !entry.extensions.empty()); }
+            if (entry.enabled && type != Packer) { EXPECT_EQ(entry.position, position++); }
             enabled += entry.enabled;
         }
         // The same records in the 32-bit build: nothing depends on the bitness for missing files.
@@ -190,7 +190,7 @@ TEST_P(RealConfig, EveryFileLoadsAndEveryKindIsRead) {
 
         EXPECT_EQ(static_cast<int>(entries.size()), expected_->entries[kind]);
         EXPECT_EQ(enabled, expected_->enabled[kind]);
-        if (expected_->firstName[kind] && !entries.empty()) EXPECT_EQ(entries[0].name, expected_->firstName[kind]);
+        if (expected_->firstName[kind] && !entries.empty()) { EXPECT_EQ(entries[0].name, expected_->firstName[kind]); }
 
         IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[kind]);
         ASSERT_NE(sectionFile, nullptr);
@@ -260,7 +260,7 @@ TEST_P(RealConfig, SavingAOneLineChangeKeepsEveryOtherLine) {
             rewrittenLineEnds += now.terminator[i] != old.terminator[i];
         }
         const bool isMain = EqualsIgnoreCase(tc_.Path(file), tc_.Ini());
-        if (expected_) EXPECT_EQ(rewrittenLineEnds, isMain ? expected_->normalisedLineEnds : 0);
+        if (expected_) { EXPECT_EQ(rewrittenLineEnds, isMain ? expected_->normalisedLineEnds : 0); }
     }
 }
 
