@@ -116,3 +116,19 @@ std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options)
     WriteAll(folder->tc.Ini(), ini);
     return folder;
 }
+
+void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath) {
+    tchost::HostOptions options;
+    options.commanderPath = commanderPath;
+    options.createWindow = false;
+    std::wstring error;
+    if (!host.Start(options, error)) BenchFail(U8(error));
+}
+
+const wchar_t* const kTypeFolders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
+
+size_t ListTypeFolders(tchost::TcHost& host) {
+    size_t listed = 0;
+    for (const wchar_t* path : kTypeFolders) listed += host.List(path).items.size();
+    return listed;
+}

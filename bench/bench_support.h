@@ -2,6 +2,7 @@
 // Shared pieces of the benchmark programs: timing a run against its baseline, the closing ratio
 // line, and a Total Commander folder full of real plugin files.
 
+#include "host/tc_host.h"
 #include "support/test_support.h"
 
 #include <functional>
@@ -43,6 +44,14 @@ struct BenchFolder {
 };
 
 std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options = BenchFolderOptions());
+
+// The test host started on a Total Commander folder (no panel window); stops the benchmark when it
+// cannot start.
+void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath);
+
+// The four type folders, and how many entries listing them all gives.
+extern const wchar_t* const kTypeFolders[4];
+size_t ListTypeFolders(tchost::TcHost& host);
 
 // Stops the benchmark with a message (a benchmark has no test framework to report to).
 [[noreturn]] void BenchFail(const std::string& what);

@@ -11,22 +11,14 @@
 int main() {
     std::unique_ptr<BenchFolder> folder = BuildBenchFolder();
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = folder->tc.dir.path();
-    options.createWindow = false;
-    std::wstring error;
-    if (!host.Start(options, error)) BenchFail(U8(error));
+    StartBenchHost(host, folder->tc.dir.path());
 
-    const std::wstring folders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
     size_t listed = 0, values = 0;
-    auto list = [&] {
-        listed = 0;
-        for (const std::wstring& path : folders) listed += host.List(path).items.size();
-    };
+    auto list = [&] { listed = ListTypeFolders(host); };
     auto listAndRead = [&] {
         listed = 0;
         values = 0;
-        for (const std::wstring& path : folders) {
+        for (const std::wstring path : kTypeFolders) {
             const tchost::Listing listing = host.List(path);
             listed += listing.items.size();
             for (const WIN32_FIND_DATAW& item : listing.items)

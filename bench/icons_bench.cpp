@@ -10,22 +10,14 @@
 int main() {
     std::unique_ptr<BenchFolder> folder = BuildBenchFolder();
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = folder->tc.dir.path();
-    options.createWindow = false;
-    std::wstring error;
-    if (!host.Start(options, error)) BenchFail(U8(error));
+    StartBenchHost(host, folder->tc.dir.path());
 
-    const std::wstring folders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
     std::vector<std::wstring> entries;
-    for (const std::wstring& path : folders)
+    for (const std::wstring path : kTypeFolders)
         for (const std::wstring& name : host.List(path).Names()) entries.push_back(path + L"\\" + name);
 
     size_t listed = 0, icons = 0;
-    auto list = [&] {
-        listed = 0;
-        for (const std::wstring& path : folders) listed += host.List(path).items.size();
-    };
+    auto list = [&] { listed = ListTypeFolders(host); };
     auto extract = [&] {
         icons = 0;
         for (const std::wstring& entry : entries)

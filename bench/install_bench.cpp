@@ -51,11 +51,7 @@ int main() {
                                   {"Viewer.wlx64", GrownPlugin(0x8664)}}));
 
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = tc.dir.path();
-    options.createWindow = false;
-    std::wstring error;
-    if (!host.Start(options, error)) BenchFail(U8(error));
+    StartBenchHost(host, tc.dir.path());
 
     const std::wstring installed = tc.Path(L"plugins\\wlx\\Viewer");
     auto install = [&] {

@@ -15,17 +15,10 @@ int main() {
     if (!context.Locate(error)) BenchFail(U8(error));
 
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = folder->tc.dir.path();
-    options.createWindow = false;
-    if (!host.Start(options, error)) BenchFail(U8(error));
+    StartBenchHost(host, folder->tc.dir.path());
 
-    const wchar_t* folders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
     size_t listed = 0, records = 0;
-    auto list = [&] {
-        listed = 0;
-        for (const wchar_t* path : folders) listed += host.List(path).items.size();
-    };
+    auto list = [&] { listed = ListTypeFolders(host); };
     auto load = [&] {
         records = 0;
         for (int kind = Lister; kind <= FileSystem; ++kind)
