@@ -130,14 +130,17 @@ IniLine::IniLine(const IniLine& other) {
     }
 }
 
-IniLine::IniLine(IniLine&& other) noexcept
-    : content_(other.content_),
-      text_(other.text_),
-      textLength_(other.textLength_),
-      byteStart_(other.byteStart_),
-      byteLength_(other.byteLength_),
-      first_(other.first_),
-      decoded_(other.decoded_) {
+IniLine::IniLine(IniLine&& other) noexcept { TakeFrom(other); }
+
+// Takes over what `other` holds (its own text too) and leaves it an empty line.
+void IniLine::TakeFrom(IniLine& other) noexcept {
+    content_ = other.content_;
+    text_ = other.text_;
+    textLength_ = other.textLength_;
+    byteStart_ = other.byteStart_;
+    byteLength_ = other.byteLength_;
+    first_ = other.first_;
+    decoded_ = other.decoded_;
     other.content_ = nullptr;
     other.text_ = nullptr;
     other.textLength_ = 0;
@@ -153,18 +156,7 @@ IniLine& IniLine::operator=(const IniLine& other) {
 IniLine& IniLine::operator=(IniLine&& other) noexcept {
     if (this != &other) {
         FreeOwnText();
-        content_ = other.content_;
-        text_ = other.text_;
-        textLength_ = other.textLength_;
-        byteStart_ = other.byteStart_;
-        byteLength_ = other.byteLength_;
-        first_ = other.first_;
-        decoded_ = other.decoded_;
-        other.content_ = nullptr;
-        other.text_ = nullptr;
-        other.textLength_ = 0;
-        other.first_ = 0;
-        other.decoded_ = false;
+        TakeFrom(other);
     }
     return *this;
 }
