@@ -92,19 +92,23 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
         entry = found->plugin;  // a copy: the listing is rebuilt below
     }
     if (!SettingsLoaded) LoadSettings();
-    if (CurrentSettings.askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return FALSE;
+    return AskAndUninstall(entry) == UninstallOutcome::Uninstalled;
+}
+
+}  // namespace
+
+UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
+    if (CurrentSettings.askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
     bool filesInUse = false;
     if (!UninstallPlugin(entry, error, filesInUse)) {
         ShowMessage(std::wstring(UiText(L"Die Deinstallation ist fehlgeschlagen.", L"The uninstallation failed.")) +
                     L"\r\n\r\n" + error);
-        return FALSE;
+        return UninstallOutcome::Failed;
     }
     ReportUninstall(entry, filesInUse);
-    return TRUE;
+    return UninstallOutcome::Uninstalled;
 }
-
-}  // namespace
 
 extern "C" BOOL WINAPI FsDeleteFileW(WCHAR* remoteName) {
     return GuardExport(FALSE, [&] { return DeleteEntry(remoteName); });

@@ -4,8 +4,8 @@
 // folder, or else the plugin file and its twin of the other processor type. Files Total Commander
 // still holds stay, and the user is told they can be deleted after a restart.
 //
-// FsDeleteFileW and the properties dialog's Uninstall button use these in this order: the question
-// (optional), UninstallPlugin, then ReportUninstall or the failure message.
+// FsDeleteFileW and the properties dialog's Uninstall button both go through AskAndUninstall: the
+// question (optional), UninstallPlugin, then ReportUninstall or the failure message.
 
 #include "config/plugin_records.h"
 
@@ -18,3 +18,9 @@ std::wstring UninstallQuestion(const PluginEntry& entry);
 bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, bool& filesInUse);
 
 void ReportUninstall(const PluginEntry& entry, bool filesInUse);
+
+enum class UninstallOutcome { Declined, Failed, Uninstalled };
+
+// Asks first when AskBeforeUninstall is on (no question without the host's request callback),
+// uninstalls, and reports the result or shows the failure.
+UninstallOutcome AskAndUninstall(const PluginEntry& entry);
