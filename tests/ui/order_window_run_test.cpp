@@ -179,18 +179,27 @@ TEST(OrderWindowRun, SwitchingTabsMidDragEndsTheDrag) {
                         "4=c:\\p\\e.wlx", "5=c:\\p\\f.wlx", "[ContentPlugins]", "0=c:\\p\\x.wdx", "1=c:\\p\\y.wdx"}));
     bool capturedWhileDragging = false, timerAfterSwitch = true, captureAfterSwitch = true;
     int32_t sourceAfterSwitch = 0;
+    auto pressAndMove = [](HWND window) {
+        const POINT start = RowPoint(StateOf(window), 5);
+        PostMouse(window, WM_LBUTTONDOWN, start);
+        PostMouse(window, WM_MOUSEMOVE, {start.x, start.y - 20});
+    };
+    int pressesLeft = 20;
     TimerScript script({[&] {
                             HWND window = OrderWindow();
                             if (!window) return false;
-                            const OrderWindowState& state = StateOf(window);
-                            const POINT start = RowPoint(state, 5);
-                            PostMouse(window, WM_LBUTTONDOWN, start);
-                            PostMouse(window, WM_MOUSEMOVE, {start.x, start.y - 20});
+                            pressAndMove(window);
                             return true;
                         },
                         [&] {
                             HWND window = OrderWindow();
                             capturedWhileDragging = StateOf(window).dragging && GetCapture() == window;
+                            // Another test's window on the shared screen can take the focus, and wine
+                            // then cancels the capture (the drag ends, as it should): press again.
+                            if (!capturedWhileDragging && --pressesLeft > 0) {
+                                pressAndMove(window);
+                                return false;
+                            }
                             PostKey(window, VK_TAB);
                             return true;
                         },
