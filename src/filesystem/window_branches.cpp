@@ -4,6 +4,7 @@
 #include "filesystem/open_settings.h"
 #include "install/uninstall.h"
 #include "ui/order_window.h"
+#include "ui/properties_dialog.h"
 
 bool OpenSettingsWindow(HWND window) {
     OpenSettings(window);
@@ -15,8 +16,10 @@ bool OpenOrderWindow(HWND window, int type) {
     return true;
 }
 
-// The properties dialog opens here: result = ShowPropertiesDialog(window, entry, positionCount).
-bool ShowPropertiesWindow(HWND, const PluginEntry&, int, PropertiesResult&) { return false; }
+bool ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount, PropertiesResult& result) {
+    result = ShowPropertiesDialog(window, entry, positionCount);
+    return true;
+}
 
 std::optional<int> UninstallFromProperties(const PluginEntry& entry) {
     switch (AskAndUninstall(entry)) {

@@ -16,9 +16,8 @@ bool OpenSettingsWindow(HWND window);
 // The order window on a plugin type, 0 to 3 (ShowOrderWindow). True when it ran.
 bool OpenOrderWindow(HWND window, int type);
 
-// The properties dialog on a copy of the entry; positionCount is the number of enabled plugins of
-// its type. True, with what the dialog returned, when it was shown.
-// Not built yet: the properties dialog. Until it is, nothing is shown and the verb gives an error.
+// The properties dialog on a copy of the entry (ShowPropertiesDialog); positionCount is the number
+// of enabled plugins of its type. True, with what the dialog returned, when it was shown.
 bool ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount, PropertiesResult& result);
 
 // Uninstalling after the properties dialog's Uninstall: the question (when AskBeforeUninstall is on

@@ -71,8 +71,20 @@ void ClickPageItem(CustomDialog& dialog) {
 
 }  // namespace
 
+namespace {
+
+// The number in the position edit, or the current position when it holds none: the edit takes
+// only digits as they are typed, but a pasted text can be anything, and such a text must not move
+// the plugin (to the top, as 0).
+int PositionInEdit(const std::wstring& text, int position) {
+    const std::wstring digits = TrimWhitespace(text);
+    return !digits.empty() && IsAllDigits(digits) ? ParseDecimalInt(digits) : position;
+}
+
+}  // namespace
+
 int SteppedPosition(const std::wstring& text, int position, int positionCount, int step) {
-    int number = TrimWhitespace(text).empty() ? position : ParseDecimalInt(text);
+    int number = PositionInEdit(text, position);
     if (number > positionCount - 1) number = position;
     number += step;
     number = std::min(number, positionCount - 1);
@@ -80,8 +92,7 @@ int SteppedPosition(const std::wstring& text, int position, int positionCount, i
 }
 
 int ReadBackPosition(const std::wstring& text, int position, int positionCount) {
-    if (TrimWhitespace(text).empty()) return position;
-    return std::max(0, std::min(ParseDecimalInt(text), positionCount - 1));
+    return std::max(0, std::min(PositionInEdit(text, position), positionCount - 1));
 }
 
 void StepPositionEdit(CustomDialog& dialog, int step) {

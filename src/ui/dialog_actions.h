@@ -6,12 +6,12 @@
 
 #include <string>
 
-// The position after an Up (-1) or Down (+1) on the position edit's text: an empty text keeps the
-// current position, a number above the range counts as the current position, and the result stays
-// within 0 .. positionCount - 1.
+// The position after an Up (-1) or Down (+1) on the position edit's text: a text that is not a
+// number (empty, or pasted) keeps the current position, a number above the range counts as the
+// current position, and the result stays within 0 .. positionCount - 1.
 int SteppedPosition(const std::wstring& text, int position, int positionCount, int step);
-// The position edit's final value: an empty text keeps the position; else the number limited to
-// the range.
+// The position edit's final value: a text that is not a number (empty, or pasted) keeps the
+// position; else the number limited to the range.
 int ReadBackPosition(const std::wstring& text, int position, int positionCount);
 // Steps the position edit's number, writes it back and selects it.
 void StepPositionEdit(CustomDialog& dialog, int step);

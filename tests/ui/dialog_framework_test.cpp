@@ -127,11 +127,21 @@ TEST(DialogFramework, PositionEditStepsAndReadsBackWithinTheRange) {
         {L"0", 0, 3, -1, 0},  // Up at 0 stays 0
         {L"2", 2, 3, +1, 2},  // Down at the last stays there
         {L"1", 1, 1, +1, 0},
+        // A pasted text that is no number is the current position, not 0.
+        {L"abc", 2, 5, -1, 1},
+        {L"3x", 2, 5, +1, 3},
+        {L"-1", 2, 5, +1, 3},
     };
-    for (const Case& c : steps) EXPECT_EQ(SteppedPosition(c.text, c.position, c.count, c.step), c.result) << c.text;
-    EXPECT_EQ(ReadBackPosition(L"9999", 1, 3), 2);
-    EXPECT_EQ(ReadBackPosition(L"", 1, 3), 1);
-    EXPECT_EQ(ReadBackPosition(L"0", 1, 3), 0);
+    for (const Case& c : steps) EXPECT_EQ(SteppedPosition(c.text, c.position, c.count, c.step), c.result) << U8(c.text);
+    struct ReadBack {
+        const wchar_t* text;
+        int position, count, result;
+    } readBacks[] = {
+        {L"9999", 1, 3, 2}, {L"", 1, 3, 1}, {L"0", 1, 3, 0}, {L" 2 ", 1, 3, 2},
+        // Pasted: the plugin keeps its position instead of going to the top.
+        {L"abc", 2, 5, 2}, {L"1a", 2, 5, 2}, {L"-3", 2, 5, 2}, {L"\u0661", 2, 5, 2}, {L" ", 2, 5, 2},
+    };
+    for (const ReadBack& c : readBacks) EXPECT_EQ(ReadBackPosition(c.text, c.position, c.count), c.result) << U8(c.text);
 }
 
 TEST(DialogFramework, HandCursorOnlyOverSwitchesLinksTabsAndChips) {
