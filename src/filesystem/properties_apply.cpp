@@ -41,6 +41,26 @@ bool ChipsDetectString(const PluginEntry& entry, const PropertiesResult& result,
     return !detect.empty();
 }
 
+// The packer's extensions as the dialog left them: the ticked chips and the typed ones.
+std::vector<std::wstring> PackerExtensionsAfter(const PropertiesResult& result) {
+    std::vector<std::wstring> extensions = result.keptExtensions;
+    for (std::wstring& piece : SplitList(result.editText)) extensions.push_back(std::move(piece));
+    return extensions;
+}
+
+// Whether the result changes the packer's registration: other active extensions or new flags. With
+// neither, writing the lists again would still change wincmd.ini: the unticked pluginst.inf defaults
+// would become inactive lines, the inactive lines would move, and another packer's line for one of
+// the extensions would go, none of which the user asked for.
+bool PackerRegistrationChanges(const PluginEntry& entry, const PropertiesResult& result) {
+    if (!result.packerFlagChanges.empty()) return true;
+    const std::vector<std::wstring> after = NormalizeExtensionList(PackerExtensionsAfter(result));
+    const std::vector<std::wstring> before = NormalizeExtensionList(entry.extensions);
+    if (after.size() != before.size()) return true;  // both without duplicates
+    return !std::all_of(after.begin(), after.end(),
+                        [&](const std::wstring& extension) { return ContainsIgnoreCase(before, extension); });
+}
+
 // The record to switch on or off, read afresh (an earlier step may have moved it): the first of
 // its type with the entry's path (and, for a file-system plugin, its name).
 PluginEntry CurrentRecord(const TcContext& context, const PluginEntry& entry) {
@@ -69,12 +89,9 @@ bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& res
         run(SetPathStyle(context, copy, result.useCommanderPath, error));
 
     if (copy.type == Packer) {
-        if (ok) {
-            std::vector<std::wstring> extensions = result.keptExtensions;
-            for (std::wstring& piece : SplitList(result.editText)) extensions.push_back(std::move(piece));
-            run(SetPackerExtensions(context, copy, extensions, result.removedExtensions, error,
+        if (ok && PackerRegistrationChanges(copy, result))
+            run(SetPackerExtensions(context, copy, PackerExtensionsAfter(result), result.removedExtensions, error,
                                     result.packerFlagChanges));
-        }
     } else {
         if (ok && (copy.type == Lister || copy.type == Content)) {
             std::wstring detect = TrimWhitespace(result.editText);
@@ -87,7 +104,10 @@ bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& res
                 if (wrote) InvalidateListings();
                 return false;
             }
-            if (detect != copy.detect) run(SetDetectString(context, copy, detect, error));
+            // A text that differs from the stored one only in white space at its ends changes
+            // nothing: confirming the dialog must not rewrite a detect string stored with a blank.
+            if (detect != TrimWhitespace(copy.detect) && detect != copy.detect)
+                run(SetDetectString(context, copy, detect, error));
         }
         if (ok && result.newPosition >= 0 && result.newPosition != copy.position)
             run(MovePlugin(context, copy, result.newPosition, error));

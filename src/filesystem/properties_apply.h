@@ -8,8 +8,9 @@
 
 #include <string>
 
-// Applies the result's changes in this order: path form, packer extensions (packers), detect string
-// (lister and content), position, enabled state. The first step that fails ends the applying with
+// Applies the result's changes in this order: path form, packer extensions (packers; only when the
+// active extensions or their flags change), detect string (lister and content), position, enabled
+// state. The first step that fails ends the applying with
 // its error text. The error "Tick at least one extension ..." refuses a detect string that would
 // come out empty.
 bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& result, std::wstring& error);

@@ -8,6 +8,7 @@
 #include "filesystem/plugin_host_fixture.h"
 #include "filesystem/properties_apply.h"
 #include "settings/manager_settings.h"
+#include "ui/properties_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,92 @@ TEST_F(ApplyProperties, ToggleSwitchesOnAndOffAndClearsTheListings) {
     EXPECT_FALSE(TogglePluginEnabled(gone, error));
     EXPECT_EQ(error, L"not found");
     EXPECT_EQ(GetTypeListing(Lister, false).entries.size(), 3u);
+}
+
+// OK on a packer's properties without a change writes nothing: not its pluginst.inf defaults as
+// inactive extensions, not its inactive lines again, and it takes no line away from another packer
+// registered for the same extension. A change rewrites its lists as the dialog left them.
+TEST_F(ApplyProperties, AnUnchangedPackerIsNotWritten) {
+    const std::string ini = Lines({"[PackerPlugins]", "zip=%COMMANDER_PATH%\\p\\Other.wcx",
+                                   "zip=64,%COMMANDER_PATH%\\p\\Zipper.wcx", "7z=%COMMANDER_PATH%\\p\\Zipper.wcx",
+                                   "[InactivePlugins]", "PackerPlugins;%COMMANDER_PATH%\\p\\Zipper.wcx;arj;=",
+                                   "PackerPlugins;%COMMANDER_PATH%\\p\\Other.wcx;tar;="});
+    f.tc.WriteIni(ini);
+    WriteBytes(f.tc.Path(L"p\\pluginst.inf"), "[plugininstall]\r\ndefaultextension=rar,zip\r\n");
+    const PluginEntry zipper = Listed(Packer, L"Zipper");
+    ASSERT_EQ(zipper.defaultExtensions.size(), 2u);
+    PropertiesResult result = Unchanged(zipper);
+    result.editText = L" 7Z, zip ";
+    result.keptExtensions = {L"zip", L"7z"};
+    result.removedExtensions = {L"rar", L"arj"};
+    std::wstring error;
+    ASSERT_TRUE(ApplyPropertiesResult(zipper, result, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), ini);
+    EXPECT_FALSE(f.HasBackup());
+
+    result.packerFlagChanges = {{L"7z", 3}};
+    ASSERT_TRUE(ApplyPropertiesResult(zipper, result, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), Lines({"[PackerPlugins]", "zip=64,%COMMANDER_PATH%\\p\\Zipper.wcx",
+                              "7z=3,%COMMANDER_PATH%\\p\\Zipper.wcx", "[InactivePlugins]",
+                              "PackerPlugins;%COMMANDER_PATH%\\p\\Other.wcx;tar;=",
+                              "PackerPlugins;%COMMANDER_PATH%\\p\\Zipper.wcx;rar;=",
+                              "PackerPlugins;%COMMANDER_PATH%\\p\\Zipper.wcx;arj;="}));
+}
+
+// A detect string stored with white space around it is shown trimmed in the text edit; confirming
+// it leaves the line as it is, and an edit stores the new text trimmed.
+TEST_F(ApplyProperties, ADetectStringStoredWithBlanksIsNotRewritten) {
+    const std::string ini = Lines({"[ListerPlugins]", "0=%COMMANDER_PATH%\\p\\Foo.wlx", "0_detect=\" SIZE>0 & FORCE\t\""});
+    f.tc.WriteIni(ini);
+    const PluginEntry foo = Listed(Lister, L"Foo");
+    PropertiesResult result = Unchanged(foo);
+    std::wstring error;
+    ASSERT_TRUE(ApplyPropertiesResult(foo, result, error)) << U8(error);
+    result.editText = L"SIZE>0 & FORCE";
+    ASSERT_TRUE(ApplyPropertiesResult(foo, result, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), ini);
+    EXPECT_FALSE(f.HasBackup());
+    result.editText = L" SIZE>1 & FORCE\t";
+    ASSERT_TRUE(ApplyPropertiesResult(foo, result, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=%COMMANDER_PATH%\\p\\Foo.wlx", "0_detect=\"SIZE>1 & FORCE\""}));
+}
+
+// The properties of every plugin of every real configuration, confirmed as the dialog opened them,
+// change no byte of any file.
+TEST_F(ApplyProperties, RealConfigurationsConfirmedUnchanged) {
+    int shown = 0;
+    for (const std::wstring& source : RealConfigFolders()) {
+        SCOPED_TRACE(U8(source.substr(source.find_last_of(L'\\') + 1)));
+        TcFolder tc;
+        CopyTree(source, tc.dir.path());
+        TcContext context;
+        std::wstring error;
+        ASSERT_TRUE(context.Locate(error)) << U8(error);
+        std::vector<std::string> before;
+        std::vector<std::wstring> files;
+        for (const wchar_t* name : {L"wincmd.ini", L"plugins.ini", L"ini\\Plugins.ini"}) {
+            if (!FileExistsW(tc.Path(name))) continue;
+            files.push_back(tc.Path(name));
+            before.push_back(ReadBytes(files.back()));
+        }
+        for (const PluginType type : {Lister, Packer, Content, FileSystem}) {
+            const std::vector<PluginEntry> entries = LoadPluginEntries(context, type);
+            int enabled = 0;
+            for (const PluginEntry& entry : entries) enabled += entry.enabled ? 1 : 0;
+            for (const PluginEntry& entry : entries) {
+                CustomDialog dialog;
+                BuildUiThemeForDpi(dialog.theme, nullptr, ThemeLight, 96);
+                BuildPropertiesDialog(dialog, entry, enabled, 1024);
+                dialog.accepted = true;
+                ASSERT_TRUE(ApplyPropertiesResult(entry, ReadPropertiesResult(dialog), error))
+                    << U8(entry.name) << ": " << U8(error);
+                for (size_t i = 0; i < files.size(); ++i) {
+                    ASSERT_TRUE(ReadBytes(files[i]) == before[i]) << U8(entry.name) << " changed " << U8(files[i]);
+                    ASSERT_FALSE(FileExistsW(files[i] + L".tovrel-bak")) << U8(files[i]);
+                }
+                ++shown;
+            }
+        }
+    }
+    EXPECT_GT(shown, 400);
 }
