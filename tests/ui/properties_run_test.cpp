@@ -6,6 +6,7 @@
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
 #include "filesystem/properties_apply.h"
+#include "host/tc_host.h"
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
 #include "support/tiny_plugins.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -248,4 +251,71 @@ TEST_F(PropertiesRun, OpenPluginFolderAndUninstallEndTheDialog) {
     EXPECT_FALSE(cancelled.accepted);
     EXPECT_EQ(cancelled.editText, L"FORCE");
     EXPECT_EQ(f.Ini(), kIni);
+}
+
+namespace {
+
+// Whether the recycle bin holds what was at `path` (a folder below a temporary folder): wine moves it
+// into the trash of XDG_DATA_HOME, which tests/wine-run sets, and its .trashinfo names where it came
+// from.
+bool InRecycleBin(const std::wstring& path) {
+    const char* home = getenv("XDG_DATA_HOME");
+    const std::wstring dataHome = tchost::Widen(home ? home : "");
+    if (dataHome.empty()) return false;
+    std::wstring info = L"Z:" + dataHome + L"/Trash/info";
+    std::replace(info.begin(), info.end(), L'/', L'\\');
+    // From the temporary folder's own name on, with forward slashes.
+    std::wstring tail = path.substr(path.find(L"tovrel-test-"));
+    std::replace(tail.begin(), tail.end(), L'\\', L'/');
+    const std::string wanted = "/" + U8(tail) + "\n";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((info + L"\\*.trashinfo").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        found = ReadBytes(info + L"\\" + data.cFileName).find(wanted) != std::string::npos;
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
+}  // namespace
+
+// Enter on a plugin in the test host, Uninstall in its properties, Yes to the question: the plugin
+// leaves wincmd.ini, its folder goes to the recycle bin and the panel is reread.
+TEST(PropertiesEndToEnd, UninstallFromTheDialog) {
+    Plugins f;
+    WriteBytes(f.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
+    tchost::TcHost host;
+    tchost::HostOptions options;
+    options.commanderPath = f.tc.dir.path();
+    std::wstring error;
+    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    host.ClearRecords();
+    ASSERT_TRUE(host.List(L"\\Lister").found);
+
+    bool parentDisabled = false;
+    TimerScript script({OnDialog([&](HWND w, CustomDialog& d) {
+        parentDisabled = !IsWindowEnabled(host.window());
+        PostClick(w, CenterOf(d.uninstallRect));
+    })});
+    EXPECT_EQ(host.ExecuteFile(L"\\Lister\\00 Viewer", L"open"), 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(parentDisabled);
+    ASSERT_EQ(host.requests.size(), 2u) << "the question and the report";
+    EXPECT_EQ(host.requests[0].type, tchost::RT_MsgYesNo);
+    EXPECT_EQ(host.requests[0].text, L"Do you want to uninstall the lister plugin \"Viewer\"?");
+    EXPECT_EQ(host.requests[1].type, tchost::RT_MsgOK);
+
+    EXPECT_EQ(f.Ini(), Replaced(kIni,
+                                "0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n"
+                                "0_detect=\"EXT=\"LOG\" | EXT=\"TXT\" | (EXT=\"XML\" & SIZE<100000)\"\r\n"
+                                "1=%COMMANDER_PATH%\\plugins\\wlx\\Other\\Other.wlx64\r\n1_detect",
+                                "0=%COMMANDER_PATH%\\plugins\\wlx\\Other\\Other.wlx64\r\n0_detect"));
+    EXPECT_FALSE(FileExistsW(f.tc.Path(L"plugins\\wlx\\Viewer")));
+    EXPECT_TRUE(InRecycleBin(f.tc.Path(L"plugins\\wlx\\Viewer")));
+    EXPECT_FALSE(InRecycleBin(f.tc.Path(L"plugins\\wlx\\Other")));
+    host.PumpMessages(50);
+    EXPECT_EQ(host.refreshCount, 1);
+    EXPECT_EQ(host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Other"});
 }
