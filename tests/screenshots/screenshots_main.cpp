@@ -7,6 +7,7 @@
 
 #include "order_scenes.h"
 #include "png_file.h"
+#include "properties_scenes.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "support/dib_canvas.h"
@@ -53,6 +54,15 @@ bool ShootOrderWindow(const Shot& shot, OrderScene scene) {
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintOrderWindow(dc, state, client); });
 }
 
+bool ShootProperties(const Shot& shot, PropertiesScene scene) {
+    CustomDialog dialog;
+    const SIZE size = BuildPropertiesScene(dialog, shot.themeMode, shot.dpi, scene);
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) {
+        PaintCustomDialog(dialog, dc, client);
+        PaintEditTexts(dialog, dc);
+    });
+}
+
 struct WindowEntry {
     const wchar_t* name;
     std::function<bool(const Shot&)> shoot;
@@ -68,6 +78,11 @@ const WindowEntry kWindows[] = {
     {L"order-dragging", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Dragging); }},
     {L"order-filesystem", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::FileSystem); }},
     {L"order-empty", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Empty); }},
+    {L"properties-lister", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Lister); }},
+    {L"properties-lister-text", [](const Shot& s) { return ShootProperties(s, PropertiesScene::ListerText); }},
+    {L"properties-packer", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Packer); }},
+    {L"properties-content", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Content); }},
+    {L"properties-filesystem", [](const Shot& s) { return ShootProperties(s, PropertiesScene::FileSystem); }},
 };
 
 }  // namespace
