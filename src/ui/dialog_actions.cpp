@@ -17,6 +17,14 @@ namespace {
 // U+2013, shown where a file is missing.
 constexpr wchar_t kNoFileMark = 0x2013;
 
+// The number in the position edit, or the current position when it holds none: the edit takes
+// only digits as they are typed, but a pasted text can be anything, and such a text must not move
+// the plugin (to the top, as 0).
+int PositionInEdit(const std::wstring& text, int position) {
+    const std::wstring digits = TrimWhitespace(text);
+    return !digits.empty() && IsAllDigits(digits) ? ParseDecimalInt(digits) : position;
+}
+
 void Repaint(const CustomDialog& dialog) {
     if (dialog.hwnd) InvalidateRect(dialog.hwnd, nullptr, FALSE);
 }
@@ -67,18 +75,6 @@ void ClickPageItem(CustomDialog& dialog) {
             return;
     }
     Repaint(dialog);
-}
-
-}  // namespace
-
-namespace {
-
-// The number in the position edit, or the current position when it holds none: the edit takes
-// only digits as they are typed, but a pasted text can be anything, and such a text must not move
-// the plugin (to the top, as 0).
-int PositionInEdit(const std::wstring& text, int position) {
-    const std::wstring digits = TrimWhitespace(text);
-    return !digits.empty() && IsAllDigits(digits) ? ParseDecimalInt(digits) : position;
 }
 
 }  // namespace
