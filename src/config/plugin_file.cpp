@@ -88,10 +88,20 @@ void ReadPluginFileInfo(PluginEntry& entry, unsigned short ownMachine) {
     ReadVersionStrings(entry.path, entry.version, entry.description);
 }
 
-std::wstring QueryPluginString(const std::wstring& path, const char* exportName, unsigned short ownMachine) {
+namespace {
+
+// The plugin DLL loaded by its full path (libraries beside it found first), when its machine type is
+// the build's own; no module otherwise.
+ModuleHandle LoadOwnMachinePlugin(const std::wstring& path, unsigned short ownMachine) {
     unsigned short machine = 0;
-    if (!ReadPeMachine(path, machine) || machine != ownMachine) return std::wstring();
-    ModuleHandle module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!ReadPeMachine(path, machine) || machine != ownMachine) return ModuleHandle();
+    return ModuleHandle(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+}  // namespace
+
+std::wstring QueryPluginString(const std::wstring& path, const char* exportName, unsigned short ownMachine) {
+    ModuleHandle module = LoadOwnMachinePlugin(path, ownMachine);
     if (!module) return std::wstring();
     using StringExport = void(WINAPI*)(char* buffer, int length);
     auto function = reinterpret_cast<StringExport>(GetProcAddress(module.Get(), exportName));
@@ -99,4 +109,20 @@ std::wstring QueryPluginString(const std::wstring& path, const char* exportName,
     char buffer[2048] = {};
     function(buffer, 2047);
     return WidenText(std::string(buffer, strnlen(buffer, sizeof(buffer))), CP_ACP);
+}
+
+std::wstring OwnBitnessPluginFile(const std::wstring& path, unsigned short ownMachine) {
+    if (IsMachine64Bit(ownMachine)) {
+        const std::wstring twin = path + L"64";
+        if (GetFileAttributesW(twin.c_str()) != INVALID_FILE_ATTRIBUTES) return twin;
+    }
+    return path;
+}
+
+int QueryPackerCaps(const std::wstring& path, unsigned short ownMachine) {
+    ModuleHandle module = LoadOwnMachinePlugin(path, ownMachine);
+    if (!module) return -1;
+    using CapsExport = int(WINAPI*)();
+    auto function = reinterpret_cast<CapsExport>(GetProcAddress(module.Get(), "GetPackerCaps"));
+    return function ? function() : -1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Inspection of plugin files: processor type from the PE header, version strings, and (only for
-// files of the build's own processor type) a short load to ask the plugin for a text.
+// files of the build's own processor type) a short load to ask the plugin for a text or a number.
 
 #include <string>
 
@@ -29,3 +29,12 @@ void ReadVersionStrings(const std::wstring& path, std::wstring& version, std::ws
 void ReadPluginFileInfo(PluginEntry& entry, unsigned short ownMachine = OwnMachineType);
 std::wstring QueryPluginString(const std::wstring& path, const char* exportName,
                                unsigned short ownMachine = OwnMachineType);
+
+// The plugin file that this build loads to ask a plugin: the "64" twin in the 64-bit build when it
+// exists, the file itself otherwise.
+std::wstring OwnBitnessPluginFile(const std::wstring& path, unsigned short ownMachine = OwnMachineType);
+
+// What a packer's GetPackerCaps returns, asked of the file itself when its machine type is the
+// build's own; -1 when the file is of another machine type, not a loadable DLL or has no such export.
+// The DLL is unloaded again at once.
+int QueryPackerCaps(const std::wstring& path, unsigned short ownMachine = OwnMachineType);

@@ -91,14 +91,6 @@ ExecuteDecision DecideExecute(const VirtualPath& path, const std::wstring& verb)
     return Decide(ExecuteAction::Properties);
 }
 
-std::wstring OwnBitnessPluginFile(const std::wstring& path, unsigned short ownMachine) {
-    if (IsMachine64Bit(ownMachine)) {
-        const std::wstring twin = path + L"64";
-        if (GetFileAttributesW(twin.c_str()) != INVALID_FILE_ATTRIBUTES) return twin;
-    }
-    return path;
-}
-
 PluginEntry PreparePropertiesEntry(const PluginEntry& listed, unsigned short ownMachine) {
     PluginEntry entry = listed;
     if (entry.type == Lister || entry.type == Content) {

@@ -33,10 +33,6 @@ ExecuteDecision DecideExecute(const VirtualPath& path, const std::wstring& verb)
 // the detect string that the plugin reports itself, asked of its file of the build's own bitness.
 PluginEntry PreparePropertiesEntry(const PluginEntry& listed, unsigned short ownMachine = OwnMachineType);
 
-// The plugin file that this build loads to ask a plugin: the "64" twin in the 64-bit build when it
-// exists, the file itself otherwise.
-std::wstring OwnBitnessPluginFile(const std::wstring& path, unsigned short ownMachine = OwnMachineType);
-
 // What follows the properties dialog: open the plugin's folder in the other panel, uninstall, or
 // write the changes; then the panel is reread (posted). An FsExecuteFileW result.
 int FinishProperties(HWND window, const PluginEntry& entry, const PropertiesResult& result);

@@ -6,6 +6,7 @@
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_paint.h"
 #include "ui/drawing.h"
+#include "ui/packer_parameters_dialog.h"
 #include "ui/window_class.h"
 
 #include <dwmapi.h>
@@ -143,7 +144,15 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
             ClickDialog(dialog, DialogHitTest(dialog, point), point);
             return 0;
         }
-        // A right click on a packer chip edits that packer's parameters: wired with that dialog.
+        case WM_RBUTTONUP: {
+            // A right click on a packer chip edits that extension's packer parameters (in a modal
+            // dialog of its own, owned by this one).
+            const int chip = dialog.packerChips ? ChipAtPoint(dialog, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : -1;
+            if (chip < 0) break;
+            EditPackerParameters(dialog, chip);
+            if (IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        }
         default:
             break;
     }

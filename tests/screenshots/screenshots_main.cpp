@@ -13,6 +13,7 @@
 #include "support/dib_canvas.h"
 #include "ui/dialog_paint.h"
 #include "ui/order_window_paint.h"
+#include "ui/packer_parameters_dialog.h"
 #include "ui/settings_dialog.h"
 
 #include <objbase.h>
@@ -48,6 +49,18 @@ bool ShootSettingsPage(const Shot& shot, int page) {
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
 }
 
+// The parameters of one packer extension with stored flags 5; reported = -1 leaves out the Default row.
+bool ShootPackerParameters(const Shot& shot, int reported) {
+    CustomDialog dialog;
+    BuildUiThemeForDpi(dialog.theme, nullptr, shot.themeMode, shot.dpi);
+    PluginEntry plugin;
+    plugin.type = Packer;
+    plugin.name = L"Sample archiver";
+    BuildPackerParametersDialog(dialog, plugin, L"rar", 0x105, reported);
+    const SIZE size = LayoutPackerParametersDialog(dialog);
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
+}
+
 bool ShootOrderWindow(const Shot& shot, OrderScene scene) {
     OrderWindowState state;
     const SIZE size = BuildOrderScene(state, shot.themeMode, shot.dpi, scene);
@@ -74,6 +87,8 @@ const WindowEntry kWindows[] = {
     {L"settings-page3", [](const Shot& s) { return ShootSettingsPage(s, PageNotifications); }},
     {L"settings-page4", [](const Shot& s) { return ShootSettingsPage(s, PageOrder); }},
     {L"settings-page5", [](const Shot& s) { return ShootSettingsPage(s, PageInfo); }},
+    {L"packer-params", [](const Shot& s) { return ShootPackerParameters(s, 0x47); }},
+    {L"packer-params-unloadable", [](const Shot& s) { return ShootPackerParameters(s, -1); }},
     {L"order-lister", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Lister); }},
     {L"order-dragging", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::Dragging); }},
     {L"order-filesystem", [](const Shot& s) { return ShootOrderWindow(s, OrderScene::FileSystem); }},
