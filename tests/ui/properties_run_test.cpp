@@ -319,3 +319,84 @@ TEST(PropertiesEndToEnd, UninstallFromTheDialog) {
     EXPECT_EQ(host.refreshCount, 1);
     EXPECT_EQ(host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Other"});
 }
+
+namespace {
+
+// A dialog window of this thread: the properties dialog, or the packer parameters opened over it.
+HWND FindDialog(bool packerParameters) {
+    struct Search {
+        bool packerParameters;
+        HWND found;
+    } search = {packerParameters, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) ||
+                DialogOf(window).packerParametersMode != s->packerParameters)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+// Enter on a packer in the test host, a right click on one of its chips, a flag switched off in the
+// packer parameters, OK there and OK in the properties: wincmd.ini stores the flags with that
+// extension, "flags,path".
+TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
+    Plugins f;
+    WriteBytes(f.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
+    tchost::TcHost host;
+    tchost::HostOptions options;
+    options.commanderPath = f.tc.dir.path();
+    std::wstring error;
+    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    ASSERT_TRUE(host.List(L"\\Packer").found);
+
+    std::wstring chip, subtitle;
+    TimerScript script({[&] {  // chips: zip rar 7z arj; 7z (registered, no flags of its own)
+                            HWND properties = FindDialog(false);
+                            if (!properties || FindDialog(true)) return false;
+                            const CustomDialog& d = DialogOf(properties);
+                            chip = d.chipLabels.size() > 2 ? d.chipLabels[2] : L"";
+                            const int p = MulDiv(8, d.theme.dpi, 96);
+                            const int cw = (d.chipGridRect.right - 2 * p - d.chipGridRect.left) / d.chipsPerRow;
+                            const LPARAM at = MAKELPARAM(d.chipGridRect.left + p + 2 * cw + cw / 2,
+                                                         d.chipGridRect.top + p + d.chipRowHeight / 2);
+                            PostMessageW(properties, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                            PostMessageW(properties, WM_RBUTTONUP, 0, at);
+                            return true;
+                        },
+                        [&] {  // the plugin reports 7: "Can create new archives" (1) off gives 6
+                            HWND parameters = FindDialog(true);
+                            if (!parameters) return false;
+                            const CustomDialog& d = DialogOf(parameters);
+                            subtitle = d.subtitle;
+                            PostClick(parameters, CenterOf(d.sections[0].items[0].rowRect));
+                            PostKey(parameters, VK_RETURN);
+                            return true;
+                        },
+                        [&] {
+                            HWND properties = FindDialog(false);
+                            if (!properties || FindDialog(true)) return false;
+                            PostKey(properties, VK_RETURN);
+                            return true;
+                        }});
+    EXPECT_EQ(host.ExecuteFile(L"\\Packer\\Zipper", L"open"), 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(chip, L"7z");
+    EXPECT_EQ(subtitle, L"Zipper  \u00B7  .7z  \u00B7  7");
+    // The flags reach the extension's line; the unticked chips become inactive lines (arj moves).
+    EXPECT_EQ(f.Ini(),
+              Replaced(Replaced(kIni, "7z=%COMMANDER_PATH%", "7z=6,%COMMANDER_PATH%"),
+                       "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n",
+                       "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;rar;=\r\n"
+                       "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n"));
+}
