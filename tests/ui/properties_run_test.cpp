@@ -140,6 +140,16 @@ protected:
     }
 };
 
+// The test host on the fixture's Total Commander folder, with the manager's own settings file.
+::testing::AssertionResult StartHost(const Plugins& f, tchost::TcHost& host) {
+    WriteBytes(f.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
+    tchost::HostOptions options;
+    options.commanderPath = f.tc.dir.path();
+    std::wstring error;
+    if (host.Start(options, error)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << U8(error);
+}
+
 }  // namespace
 
 TEST_F(PropertiesRun, OkWithoutEditsWritesNothing) {
@@ -285,12 +295,8 @@ bool InRecycleBin(const std::wstring& path) {
 // leaves wincmd.ini, its folder goes to the recycle bin and the panel is reread.
 TEST(PropertiesEndToEnd, UninstallFromTheDialog) {
     Plugins f;
-    WriteBytes(f.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = f.tc.dir.path();
-    std::wstring error;
-    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    ASSERT_TRUE(StartHost(f, host));
     host.ClearRecords();
     ASSERT_TRUE(host.List(L"\\Lister").found);
 
@@ -351,12 +357,8 @@ HWND FindDialog(bool packerParameters) {
 // extension, "flags,path".
 TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     Plugins f;
-    WriteBytes(f.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
     tchost::TcHost host;
-    tchost::HostOptions options;
-    options.commanderPath = f.tc.dir.path();
-    std::wstring error;
-    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    ASSERT_TRUE(StartHost(f, host));
     ASSERT_TRUE(host.List(L"\\Packer").found);
 
     std::wstring chip, subtitle;
