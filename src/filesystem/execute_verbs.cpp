@@ -45,9 +45,7 @@ int OpenProperties(HWND window, const VirtualPath& path) {
     std::optional<ListingEntry> found = FindListingEntry(path, 1);
     if (!found) return FS_EXEC_ERROR;
     const PluginEntry entry = PreparePropertiesEntry(found->plugin);
-    PropertiesResult result;
-    if (!ShowPropertiesWindow(window, entry, EnabledCount(entry.type), result)) return FS_EXEC_ERROR;
-    return FinishProperties(window, entry, result);
+    return FinishProperties(window, entry, ShowPropertiesWindow(window, entry, EnabledCount(entry.type)));
 }
 
 int ExecuteFile(HWND mainWin, const WCHAR* remoteName, const WCHAR* verbText) {

@@ -16,9 +16,8 @@ bool OpenOrderWindow(HWND window, int type) {
     return true;
 }
 
-bool ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount, PropertiesResult& result) {
-    result = ShowPropertiesDialog(window, entry, positionCount);
-    return true;
+PropertiesResult ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount) {
+    return ShowPropertiesDialog(window, entry, positionCount);
 }
 
 std::optional<int> UninstallFromProperties(const PluginEntry& entry) {

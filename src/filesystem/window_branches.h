@@ -16,9 +16,9 @@ bool OpenSettingsWindow(HWND window);
 // The order window on a plugin type, 0 to 3 (ShowOrderWindow). True when it ran.
 bool OpenOrderWindow(HWND window, int type);
 
-// The properties dialog on a copy of the entry (ShowPropertiesDialog); positionCount is the number
-// of enabled plugins of its type. True, with what the dialog returned, when it was shown.
-bool ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount, PropertiesResult& result);
+// The properties dialog on a copy of the entry; positionCount is the number of enabled plugins of
+// its type. A dialog whose window cannot be made comes back not accepted.
+PropertiesResult ShowPropertiesWindow(HWND window, const PluginEntry& entry, int positionCount);
 
 // Uninstalling after the properties dialog's Uninstall: the question (when AskBeforeUninstall is on
 // and the host can ask), UninstallPlugin, then ReportUninstall, or the failure message with the
