@@ -116,15 +116,20 @@ void IniLine::FreeOwnText() {
     textLength_ = 0;
 }
 
+// Every field as `other` has it: shares the file's content, or (when moving) takes its own text.
+void IniLine::CopyFields(const IniLine& other) noexcept {
+    content_ = other.content_;
+    text_ = other.text_;
+    textLength_ = other.textLength_;
+    byteStart_ = other.byteStart_;
+    byteLength_ = other.byteLength_;
+    first_ = other.first_;
+    decoded_ = other.decoded_;
+}
+
 IniLine::IniLine(const IniLine& other) {
     if (other.content_) {
-        content_ = other.content_;
-        text_ = other.text_;
-        textLength_ = other.textLength_;
-        byteStart_ = other.byteStart_;
-        byteLength_ = other.byteLength_;
-        first_ = other.first_;
-        decoded_ = other.decoded_;
+        CopyFields(other);
     } else {
         SetOwnText(other.text());
     }
@@ -134,13 +139,7 @@ IniLine::IniLine(IniLine&& other) noexcept { TakeFrom(other); }
 
 // Takes over what `other` holds (its own text too) and leaves it an empty line.
 void IniLine::TakeFrom(IniLine& other) noexcept {
-    content_ = other.content_;
-    text_ = other.text_;
-    textLength_ = other.textLength_;
-    byteStart_ = other.byteStart_;
-    byteLength_ = other.byteLength_;
-    first_ = other.first_;
-    decoded_ = other.decoded_;
+    CopyFields(other);
     other.content_ = nullptr;
     other.text_ = nullptr;
     other.textLength_ = 0;

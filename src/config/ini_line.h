@@ -74,6 +74,7 @@ private:
     wchar_t FirstNonBlankOfText() const;
     void SetOwnText(std::wstring_view text);
     void FreeOwnText();
+    void CopyFields(const IniLine& other) noexcept;
     void TakeFrom(IniLine& other) noexcept;
 
     const IniFileContent* content_ = nullptr;  // as read from it; null for a text of the line's own
