@@ -89,12 +89,20 @@ std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options)
     ini += "[ListerPlugins]\r\n";
     for (int i = 0; i < options.listers; ++i) {
         ini += std::to_string(i) + "=" + install(L"tinylister.wlx64", "wlx", "lister" + Number(i)) + "\r\n";
-        ini += std::to_string(i) + "_detect=\"EXT=\"\"L" + Number(i) + "\"\"\"\r\n";
+        ini += std::to_string(i) + "_detect=\"EXT=\"L" + Number(i) + "\"\"\r\n";
+    }
+    if (options.longDetectExtensions > 0) {
+        const int i = options.listers;
+        std::string detect;
+        for (int e = 0; e < options.longDetectExtensions; ++e)
+            detect += (e ? " | EXT=\"X" : "EXT=\"X") + std::to_string(e) + "\"";
+        ini += std::to_string(i) + "=" + install(L"tinylister.wlx64", "wlx", "longdetect") + "\r\n";
+        ini += std::to_string(i) + "_detect=\"" + detect + "\"\r\n";
     }
     ini += "\r\n[ContentPlugins]\r\n";
     for (int i = 0; i < options.contents; ++i) {
         ini += std::to_string(i) + "=" + install(L"tinycontent.wdx64", "wdx", "content" + Number(i)) + "\r\n";
-        ini += std::to_string(i) + "_detect=\"EXT=\"\"C" + Number(i) + "\"\"\"\r\n";
+        ini += std::to_string(i) + "_detect=\"EXT=\"C" + Number(i) + "\"\"\r\n";
     }
     std::vector<std::string> packerPaths;
     for (int i = 0; i < options.packers; ++i)
@@ -102,6 +110,10 @@ std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options)
     ini += "\r\n[PackerPlugins]\r\n";
     for (int i = 0; i < options.packerExtensions && !packerPaths.empty(); ++i)
         ini += "ext" + Number(i) + "=192," + packerPaths[i % packerPaths.size()] + "\r\n";
+    if (options.bigPackerExtensions > 0) {
+        const std::string big = install(L"tinylister.wlx64", "wcx", "bigpack");
+        for (int i = 0; i < options.bigPackerExtensions; ++i) ini += "big" + Number(i) + "=192," + big + "\r\n";
+    }
     ini += "\r\n[FileSystemPlugins]\r\n";
     for (int i = 0; i < options.fileSystems; ++i)
         ini += "File system " + Number(i) + "=" + install(L"tinyfs.wfx64", "wfx", "fs" + Number(i)) + "\r\n";

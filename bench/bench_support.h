@@ -30,6 +30,11 @@ struct BenchFolderOptions {
     int packers = 100;
     int packerExtensions = 300;  // spread over the packers, in turn
     int fileSystems = 50;
+    // One more packer ("bigpack") registered for this many extensions of its own (0: none).
+    int bigPackerExtensions = 0;
+    // One more lister ("longdetect", the last one) whose detect string names this many extensions
+    // (0: none).
+    int longDetectExtensions = 0;
     // Pads wincmd.ini with a long history section after the plugin sections until the file has at
     // least this many bytes (0: no padding).
     size_t paddedSize = 0;
@@ -38,6 +43,8 @@ struct BenchFolderOptions {
 // A Total Commander folder in a temporary folder, with COMMANDER_PATH and COMMANDER_INI pointing at
 // it for the life of the object. Every registered plugin is a copy of one of the tiny plugins (with
 // a version resource) at plugins\<kind>\<name>\<name>.<ext>64, stored as %COMMANDER_PATH%\....
+// Lister i is registered for the extension Lnnn and content plugin i for Cnnn, with detect strings
+// written as Total Commander writes them: N_detect="EXT="L000"".
 struct BenchFolder {
     TcFolder tc;
     std::vector<std::wstring> pluginFiles;  // every plugin file on disk, as a full path

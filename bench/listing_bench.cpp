@@ -1,5 +1,7 @@
-// Listing each type folder through the DLL's exports, as Total Commander does it (FsFindFirstW to
-// FsFindClose), against building the plugin records of the same kinds that the listings show.
+// Listing each type folder, the By extension folder and one extension folder through the DLL's
+// exports, as Total Commander does it (FsFindFirstW to FsFindClose), against building the plugin
+// records that those listings show: the four kinds once for the type folders, and once more for each
+// of the two extension listings, which gather all four kinds.
 
 #include "bench_support.h"
 
@@ -17,22 +19,36 @@ int main() {
     tchost::TcHost host;
     StartBenchHost(host, folder->tc.dir.path());
 
-    size_t listed = 0, records = 0;
-    auto list = [&] { listed = ListTypeFolders(host); };
+    // Every lister, content plugin and packer extension of the folder is an extension folder.
+    const size_t kExtensionFolders = 200 + 200 + 300;
+    const std::wstring kExtensionFolder = L"\\By extension\\l007";
+
+    size_t listed = 0, extensionFolders = 0, inFolder = 0, records = 0;
+    auto list = [&] {
+        listed = ListTypeFolders(host);
+        extensionFolders = host.List(L"\\By extension").items.size();
+        inFolder = host.List(kExtensionFolder).items.size();
+    };
     auto load = [&] {
         records = 0;
-        for (int kind = Lister; kind <= FileSystem; ++kind)
-            records += LoadPluginEntries(context, static_cast<PluginType>(kind)).size();
+        for (int round = 0; round < 3; ++round)
+            for (int kind = Lister; kind <= FileSystem; ++kind)
+                records += LoadPluginEntries(context, static_cast<PluginType>(kind)).size();
     };
 
     const int repetitions = 7;
     const Timings times = TimeAgainstBaseline(repetitions, list, load);
-    if (listed != 550 || records != 550)
-        BenchFail("expected 550 entries, listed " + std::to_string(listed) + ", records " + std::to_string(records));
+    if (listed != 550 || extensionFolders != kExtensionFolders || inFolder != 1 || records != 3 * 550)
+        BenchFail("expected 550 entries, " + std::to_string(kExtensionFolders) +
+                  " extension folders and 1 entry in " + U8(kExtensionFolder) + "; listed " +
+                  std::to_string(listed) + ", " + std::to_string(extensionFolders) + " and " +
+                  std::to_string(inFolder) + ", records " + std::to_string(records));
 
-    printf("listing: the four type folders through FsFindFirstW/FsFindNextW/FsFindClose: %.1f ms (best of %d)\n",
+    printf("listing: the four type folders, By extension and one extension folder through "
+           "FsFindFirstW/FsFindNextW/FsFindClose: %.1f ms (best of %d)\n",
            times.measured, repetitions);
-    printf("listing: LoadPluginEntries of the same four kinds: %.1f ms (best of %d)\n", times.baseline, repetitions);
+    printf("listing: LoadPluginEntries of the four kinds, three times: %.1f ms (best of %d)\n", times.baseline,
+           repetitions);
     PrintRatio("listing", times.measured, times.baseline);
     return 0;
 }
