@@ -14,9 +14,24 @@
 
 namespace {
 
+// A listing's display names, folded as EqualsIgnoreCase folds them (ASCII letters only), to the
+// place of the first entry of that name: a lookup finds what a scan from the top would find, at the
+// cost of one probe, as Total Commander asks for every field and icon of every entry.
+using NameIndex = std::unordered_map<std::wstring, size_t>;
+
+NameIndex IndexNames(const std::vector<ListingEntry>& entries) {
+    NameIndex index;
+    index.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) index.emplace(ToLowerCase(entries[i].displayName), i);
+    return index;
+}
+
+// Each listing with the index of its names; a listing and its index are stored together.
 struct ListingCache {
     TypeListing types[4];
+    NameIndex typeIndex[4];
     ExtensionListing byExtension;
+    NameIndex extensionIndex;
 };
 
 // The module's listing state and the lock that guards it. `generation` counts invalidations: a
@@ -85,15 +100,24 @@ std::wstring ShownPluginName(const PluginEntry& plugin) {
 }
 
 void StoreTypeListing(int type, TypeListing listing, unsigned long long generation) {
+    NameIndex index = IndexNames(listing.entries);
     ExclusiveLock lock;
     if (generation != State.generation) listing.valid = false;
     State.cache.types[type] = std::move(listing);
+    State.cache.typeIndex[type] = std::move(index);
 }
 
 std::optional<ListingEntry> FindByName(const std::vector<ListingEntry>& entries, const std::wstring& name) {
     for (const ListingEntry& entry : entries)
         if (EqualsIgnoreCase(entry.displayName, name)) return entry;
     return std::nullopt;
+}
+
+std::optional<ListingEntry> FindIndexed(const std::vector<ListingEntry>& entries, const NameIndex& index,
+                                        const std::wstring& name) {
+    auto found = index.find(ToLowerCase(name));
+    if (found == index.end()) return std::nullopt;
+    return entries[found->second];
 }
 
 // A lookup in the cache as it stands: `cached` false when the listing is stale, so the caller
@@ -107,14 +131,14 @@ CachedLookup LookUpCachedType(int type, const std::wstring& name) {
     SharedLock lock;
     const TypeListing& slot = State.cache.types[type];
     if (!slot.valid) return {};
-    return {true, FindByName(slot.entries, name)};
+    return {true, FindIndexed(slot.entries, State.cache.typeIndex[type], name)};
 }
 
 CachedLookup LookUpCachedExtension(const std::wstring& extension, const std::wstring& name) {
     SharedLock lock;
     const ExtensionListing& listing = State.cache.byExtension;
     if (!listing.valid || listing.extension != extension) return {};
-    return {true, FindByName(listing.entries, name)};
+    return {true, FindIndexed(listing.entries, State.cache.extensionIndex, name)};
 }
 
 std::optional<ListingEntry> FindInType(int type, const std::wstring& name, bool force) {
@@ -256,10 +280,15 @@ AllTypeListings RebuildAllListings() {
     std::vector<PluginEntry> raw[4];
     for (int type = 0; type < 4; ++type) raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
     AllTypeListings built;
-    for (int type = 0; type < 4; ++type) built[type] = BuildTypeListing(type, raw);
+    NameIndex indexes[4];
+    for (int type = 0; type < 4; ++type) {
+        built[type] = BuildTypeListing(type, raw);
+        indexes[type] = IndexNames(built[type].entries);
+    }
     ExclusiveLock lock;
     for (int type = 0; type < 4; ++type) {
         State.cache.types[type] = built[type];
+        State.cache.typeIndex[type] = std::move(indexes[type]);
         if (generation != State.generation) State.cache.types[type].valid = false;
     }
     return built;
@@ -339,8 +368,10 @@ ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force
     }
     listing.extension = extension;
     listing.valid = true;
+    NameIndex index = IndexNames(listing.entries);
     ExclusiveLock lock;
     State.cache.byExtension = listing;
+    State.cache.extensionIndex = std::move(index);
     if (generation != State.generation) State.cache.byExtension.valid = false;
     return listing;
 }

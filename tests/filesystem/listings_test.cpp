@@ -132,3 +132,59 @@ TEST(ListingTexts, PlaceholdersAndStatus) {
     EXPECT_EQ(PluginTypeWord(2), L"content");
     EXPECT_EQ(PluginTypeWord(9), L"file system");
 }
+
+// A plugin whose own name reads like a numbered duplicate ("Foo (2)") is listed under the name that
+// the second Foo already got. A lookup by name takes the first entry of that name, comparing with
+// only A-Z folded, in the type folders, the root of the list view and an extension folder alike.
+TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
+    TcFolder tc;
+    tc.WriteIni("\xEF\xBB\xBF"
+                "[ListerPlugins]\r\n"
+                "0=%COMMANDER_PATH%\\a\\Foo.wlx\r\n0_detect=\"EXT=\"TXT\"\"\r\n"
+                "1=%COMMANDER_PATH%\\b\\Foo.wlx\r\n1_detect=\"EXT=\"TXT\"\"\r\n"
+                "2=%COMMANDER_PATH%\\c\\Foo (2).wlx\r\n2_detect=\"EXT=\"TXT\"\"\r\n"
+                "[PackerPlugins]\r\n"
+                "zip=%COMMANDER_PATH%\\a\\Foo.wcx\r\n"
+                "rar=%COMMANDER_PATH%\\b\\Foo.wcx\r\n"
+                "arj=%COMMANDER_PATH%\\c\\Foo (2).wcx\r\n"
+                "lha=%COMMANDER_PATH%\\d\\\xC3\x84x.wcx\r\n");
+    CurrentSettings = ManagerSettings();
+    InvalidateListings();
+    ASSERT_EQ(Names(GetTypeListing(Packer, true).entries),
+              (std::vector<std::wstring>{L"Foo", L"Foo (2)", L"Foo (2)", L"\u00C4x"}));
+    ASSERT_EQ(Names(BuildExtensionListing(L"txt", true).entries),
+              (std::vector<std::wstring>{L"WLX Foo", L"WLX Foo (2)", L"WLX Foo (2)"}));
+
+    struct Case {
+        bool listView;
+        const wchar_t* path;
+        const wchar_t* found;  // the end of the plugin's path; null: none
+    };
+    const Case cases[] = {
+        {false, L"\\Packer\\foo (2)", L"\\b\\Foo.wcx"},
+        {false, L"\\Packer\\FOO (2)", L"\\b\\Foo.wcx"},
+        {false, L"\\Packer\\\u00C4X", L"\\d\\\u00C4x.wcx"},
+        {false, L"\\Packer\\\u00E4x", nullptr},  // only A-Z are folded
+        {false, L"\\By extension\\txt\\wlx foo (2)", L"\\b\\Foo.wlx"},
+        {true, L"\\wcx foo (2)", L"\\b\\Foo.wcx"},
+        {true, L"\\WCX \u00E4x", nullptr},
+    };
+    for (const Case& c : cases) {
+        CurrentSettings.view = c.listView ? ViewList : ViewGrouped;
+        InvalidateListings();
+        const VirtualPath path = ParseVirtualPath(c.path);
+        // The first lookup rebuilds the stale listing, the second reads the one it stored.
+        for (int lookup = 0; lookup < 2; ++lookup) {
+            const std::optional<ListingEntry> entry = FindListingEntry(path, 0);
+            if (!c.found) {
+                EXPECT_FALSE(entry) << U8(c.path);
+                continue;
+            }
+            ASSERT_TRUE(entry) << U8(c.path);
+            const std::wstring& found = entry->plugin.path;
+            const std::wstring end = c.found;
+            EXPECT_TRUE(found.size() >= end.size() && found.compare(found.size() - end.size(), end.size(), end) == 0)
+                << U8(c.path) << " found " << U8(found);
+        }
+    }
+}
