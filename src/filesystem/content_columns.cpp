@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 const ContentField ContentFields[kContentFieldCount] = {
@@ -73,14 +74,14 @@ std::wstring RegisteredForText(const PluginEntry& plugin) {
     std::vector<std::wstring> raw;
     if (plugin.type == Packer) raw = plugin.enabled ? plugin.extensions : plugin.disabledExtensions;
     else raw = ExtensionsInDetectString(plugin.detect);
-    std::vector<std::wstring> shown;
+    std::unordered_set<std::wstring> shown;  // a packer may have thousands of extensions
     std::wstring text;
     for (const std::wstring& extension : raw) {
         std::wstring upper = ToUpperAscii(extension);
-        if (std::find(shown.begin(), shown.end(), upper) != shown.end()) continue;
+        if (shown.count(upper)) continue;
         if (!text.empty()) text += L" | ";
         text += upper;
-        shown.push_back(std::move(upper));
+        shown.insert(std::move(upper));
     }
     return text;
 }

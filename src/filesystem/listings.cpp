@@ -333,12 +333,12 @@ std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
     if (plugin.type == Packer) raw = plugin.extensions;
     else if (plugin.type == Lister || plugin.type == Content) raw = ExtensionsInDetectString(plugin.detect);
     std::vector<std::wstring> result;
+    std::unordered_set<std::wstring> seen;  // a detect string may name thousands of extensions
     for (const std::wstring& extension : raw) {
         // An extension folder is made only from a text that can be a folder name: "\" would make a
         // folder that holds itself, and an empty or dotted name means something else to the host.
         std::wstring normalized = NormalizeExtension(extension);
-        if (IsUsableName(normalized) && std::find(result.begin(), result.end(), normalized) == result.end())
-            result.push_back(normalized);
+        if (IsUsableName(normalized) && seen.insert(normalized).second) result.push_back(std::move(normalized));
     }
     return result;
 }
