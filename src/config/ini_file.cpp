@@ -287,7 +287,21 @@ void IniFile::AppendToSection(const std::wstring& section, const std::wstring& l
 void IniFile::RemoveLines(std::vector<int>& indices) {
     if (indices.empty()) return;
     std::sort(indices.begin(), indices.end());
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it) lines.erase(lines.begin() + *it);
+    const bool distinct = std::adjacent_find(indices.begin(), indices.end()) == indices.end();
+    if (distinct && indices.front() >= 0 && static_cast<size_t>(indices.back()) < lines.size()) {
+        // The kept lines close up in one pass: a packer's thousands of lines cost one move each.
+        size_t kept = static_cast<size_t>(indices.front()), next = 0;
+        for (size_t i = kept; i < lines.size(); ++i) {
+            if (next < indices.size() && static_cast<size_t>(indices[next]) == i) {
+                ++next;
+                continue;
+            }
+            lines[kept++] = std::move(lines[i]);
+        }
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+    } else {
+        for (auto it = indices.rbegin(); it != indices.rend(); ++it) lines.erase(lines.begin() + *it);
+    }
     dirty = true;
     indices.clear();
 }

@@ -5,27 +5,54 @@
 #include "config/string_helpers.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 const wchar_t kPackerSection[] = L"PackerPlugins";
 
-bool ContainsIgnoreCase(const std::vector<std::wstring>& list, const std::wstring& text) {
-    for (const std::wstring& item : list)
-        if (EqualsIgnoreCase(item, text)) return true;
-    return false;
+// Extensions folded as EqualsIgnoreCase folds them (ASCII letters only): a packer may have many
+// thousands, and every step of a change looks each of them up.
+using ExtensionSet = std::unordered_set<std::wstring>;
+
+ExtensionSet FoldedSet(const std::vector<std::wstring>& extensions) {
+    ExtensionSet set;
+    set.reserve(extensions.size());
+    for (const std::wstring& extension : extensions) set.insert(ToLowerCase(extension));
+    return set;
 }
 
-const ExtFlags* FlagsFor(const std::vector<ExtFlags>& extFlags, const std::wstring& extension) {
-    for (const ExtFlags& item : extFlags)
-        if (EqualsIgnoreCase(item.extension, extension)) return &item;
-    return nullptr;
+bool Contains(const ExtensionSet& set, const std::wstring& extension) { return set.count(ToLowerCase(extension)) != 0; }
+
+// The first element of `extFlags` for each folded extension.
+using FlagsIndex = std::unordered_map<std::wstring, const ExtFlags*>;
+
+FlagsIndex IndexFlags(const std::vector<ExtFlags>& extFlags) {
+    FlagsIndex index;
+    index.reserve(extFlags.size());
+    for (const ExtFlags& item : extFlags) index.emplace(ToLowerCase(item.extension), &item);
+    return index;
+}
+
+const ExtFlags* FlagsFor(const FlagsIndex& index, const std::wstring& extension) {
+    auto found = index.find(ToLowerCase(extension));
+    return found != index.end() ? found->second : nullptr;
+}
+
+std::wstring ValueForExtension(const std::map<std::wstring, std::wstring>& remembered, const PluginEntry& entry,
+                               const FlagsIndex& flagsIndex, const std::wstring& extension) {
+    auto found = remembered.find(ToLowerCase(extension));
+    const std::wstring base = found != remembered.end() ? found->second : entry.rawPath;
+    if (const ExtFlags* flags = FlagsFor(flagsIndex, extension)) return MakePackerValue(base, flags->flags);
+    return base;
 }
 
 }  // namespace
 
 std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>& texts) {
     std::vector<std::wstring> result;
+    ExtensionSet seen;
     for (const std::wstring& text : texts) {
         std::wstring extension = TrimWhitespace(text);
         const size_t start = extension.find_first_not_of(L".*");
@@ -40,7 +67,7 @@ std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>
         // A '$' key is no plugin line, and RedirectSection would send the whole section into the
         // packer's file.
         if (extension[0] == L'$' || EqualsIgnoreCase(extension, L"RedirectSection")) continue;
-        if (ContainsIgnoreCase(result, extension)) continue;
+        if (!seen.insert(ToLowerCase(extension)).second) continue;
         result.push_back(std::move(extension));
     }
     return result;
@@ -62,10 +89,7 @@ std::wstring MakePackerValue(const std::wstring& value, int32_t flags) {
 
 std::wstring PackerValueForExtension(const std::map<std::wstring, std::wstring>& remembered, const PluginEntry& entry,
                                      const std::vector<ExtFlags>& extFlags, const std::wstring& extension) {
-    auto found = remembered.find(ToLowerCase(extension));
-    const std::wstring base = found != remembered.end() ? found->second : entry.rawPath;
-    if (const ExtFlags* flags = FlagsFor(extFlags, extension)) return MakePackerValue(base, flags->flags);
-    return base;
+    return ValueForExtension(remembered, entry, IndexFlags(extFlags), extension);
 }
 
 bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, const std::vector<std::wstring>& enabled,
@@ -81,9 +105,10 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     const std::wstring match = PluginMatchPath(context, entry.rawPath);
 
     const std::vector<std::wstring> on = NormalizeExtensionList(enabled);
+    const ExtensionSet onSet = FoldedSet(on);
     std::vector<std::wstring> off;
     for (std::wstring& extension : NormalizeExtensionList(disabled))
-        if (!ContainsIgnoreCase(on, extension)) off.push_back(std::move(extension));
+        if (!Contains(onSet, extension)) off.push_back(std::move(extension));
     if (on.empty() && off.empty()) {
         error = L"no extension";
         return false;
@@ -91,18 +116,19 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
 
     // Active lines: keep (and re-flag) the packer's lines of enabled extensions, drop its others, and
     // take the enabled extensions away from other packers.
+    const FlagsIndex flagsIndex = IndexFlags(extFlags);
     std::map<std::wstring, std::wstring> remembered;
-    std::vector<std::wstring> kept;
+    ExtensionSet kept;
     std::vector<int> removals;
     for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
         const bool own = PluginMatchPath(context, PackerValuePath(line.value)) == match;
-        const bool isOn = ContainsIgnoreCase(on, line.extension);
+        const bool isOn = Contains(onSet, line.extension);
         if (own) {
             std::wstring value = line.value;
-            if (const ExtFlags* flags = FlagsFor(extFlags, line.extension)) value = MakePackerValue(value, flags->flags);
+            if (const ExtFlags* flags = FlagsFor(flagsIndex, line.extension)) value = MakePackerValue(value, flags->flags);
             remembered[ToLowerCase(line.extension)] = value;
             if (isOn) {
-                kept.push_back(line.extension);
+                kept.insert(ToLowerCase(line.extension));
                 if (value != line.value) {
                     sectionFile->lines[line.line] = line.extension + L"=" + value;
                     sectionFile->dirty = true;
@@ -133,18 +159,19 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
 
     RemoveInactiveEntries(inactive);
 
-    for (const std::wstring& extension : on) {
-        if (ContainsIgnoreCase(kept, extension)) continue;
-        const int header = sectionFile->FindOrAddSection(kPackerSection);
-        sectionFile->lines.insert(sectionFile->lines.begin() + sectionFile->SectionEnd(header),
-                                  extension + L"=" + PackerValueForExtension(remembered, entry, extFlags, extension));
-        sectionFile->dirty = true;
-    }
-    for (const std::wstring& extension : off) {
-        const std::wstring value = PackerValueForExtension(remembered, entry, extFlags, extension);
-        AddInactiveEntry(files, kPackerSection, value, extension, L"");
-        if (staged) AppendInactiveLine(additionsOnly, FormatInactiveLine(kPackerSection, value, extension, L""));
-    }
+    // The new lines of each section are added in one pass, in the order of the lists.
+    std::vector<std::wstring> activeLines;
+    for (const std::wstring& extension : on)
+        if (!Contains(kept, extension))
+            activeLines.push_back(extension + L"=" + ValueForExtension(remembered, entry, flagsIndex, extension));
+    AppendSectionLines(*sectionFile, kPackerSection, activeLines);
+    std::vector<std::wstring> inactiveLines;
+    inactiveLines.reserve(off.size());
+    for (const std::wstring& extension : off)
+        inactiveLines.push_back(FormatInactiveLine(
+            kPackerSection, ValueForExtension(remembered, entry, flagsIndex, extension), extension, L""));
+    AddInactiveEntries(files, inactiveLines);
+    if (staged) AppendSectionLines(additionsOnly, L"InactivePlugins", inactiveLines);
 
     // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
     // into [PackerPlugins]. Saving the two files one after the other could lose the lines of one

@@ -81,11 +81,17 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
             std::vector<int> indices;
             for (const PackerLine& line : own) indices.push_back(line.line);
             sectionFile->RemoveLines(indices);
-            for (const PackerLine& line : own) AddInactiveEntry(files, section, line.value, line.extension, L"");
+            std::vector<std::wstring> lines;
+            lines.reserve(own.size());
+            for (const PackerLine& line : own) lines.push_back(FormatInactiveLine(section, line.value, line.extension, L""));
+            AddInactiveEntries(files, lines);
         } else {
             if (inactive.empty()) return true;
             RemoveInactiveEntries(inactive);
-            for (const InactiveEntry& line : inactive) InsertAtSectionEnd(*sectionFile, section, line.key + L"=" + line.value);
+            std::vector<std::wstring> lines;
+            lines.reserve(inactive.size());
+            for (const InactiveEntry& line : inactive) lines.push_back(line.key + L"=" + line.value);
+            AppendSectionLines(*sectionFile, section, lines);
         }
     } else {
         if (!enable) {

@@ -103,3 +103,28 @@ void RemoveInactiveEntries(const std::vector<InactiveEntry>& entries) {
         file->RemoveLines(indices);
     }
 }
+
+void AppendSectionLines(IniFile& file, const std::wstring& section, const std::vector<std::wstring>& lines) {
+    if (lines.empty()) return;
+    // One at a time, a line that extends the section goes after the ones before it; one that does
+    // not goes to the same place as the next, so it ends up behind every later line.
+    std::vector<IniLine> extending, behind;
+    extending.reserve(lines.size());
+    for (const std::wstring& text : lines) {
+        IniLine line(text);
+        const wchar_t first = line.FirstNonBlank();
+        const bool extends = first != 0 && !(first == L'[' && IsSectionHeader(line.text()));
+        (extends ? extending : behind).push_back(std::move(line));
+    }
+    const int header = file.FindOrAddSection(section);
+    const auto at = file.lines.begin() + file.SectionEnd(header);
+    const auto after = file.lines.insert(at, std::make_move_iterator(behind.rbegin()),
+                                         std::make_move_iterator(behind.rend()));
+    file.lines.insert(after, std::make_move_iterator(extending.begin()), std::make_move_iterator(extending.end()));
+    file.dirty = true;
+}
+
+void AddInactiveEntries(ConfigFiles& files, const std::vector<std::wstring>& lines) {
+    if (lines.empty()) return;
+    if (IniFile* file = files.OpenSectionFile(L"InactivePlugins")) AppendSectionLines(*file, L"InactivePlugins", lines);
+}

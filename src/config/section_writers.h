@@ -34,3 +34,13 @@ void AddInactiveEntry(ConfigFiles& files, const std::wstring& section, const std
 
 // Removes the lines of the entries from their files. Their indices must still be current.
 void RemoveInactiveEntries(const std::vector<InactiveEntry>& entries);
+
+// Inserts the lines at the end of a section in one pass, where inserting them one at a time at the
+// section's end would put each: after its last non-blank line, the section created when missing.
+// A line that is blank or reads as a section header does not extend the section, so the lines after
+// it come before it, as they would one at a time. Nothing happens for no lines.
+void AppendSectionLines(IniFile& file, const std::wstring& section, const std::vector<std::wstring>& lines);
+
+// AddInactiveEntry for many lines (each built with FormatInactiveLine), in their order: the file of
+// [InactivePlugins] is opened and its end found once.
+void AddInactiveEntries(ConfigFiles& files, const std::vector<std::wstring>& lines);

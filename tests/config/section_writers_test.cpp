@@ -93,3 +93,37 @@ TEST(InactiveLines, AreAppendedInTheRedirectTargetAndRemovedFromEveryFile) {
     EXPECT_EQ(LineTexts(*files.Open(files.mainPath)),
               (LineList{L"[InactivePlugins]", L"RedirectSection=sub\\inactive.ini", L"[DisabledPlugins]"}));
 }
+
+// A packer's lines go in at once; each must land where adding them one at a time puts it, even a
+// line that reads as a section header or is blank (an inactive key such as "[x]" makes one).
+TEST(AppendSectionLines, PutsEveryLineWhereOneAtATimeWould) {
+    struct Case {
+        const char* what;
+        LineList before;
+        LineList lines;
+    };
+    const Case cases[] = {
+        {"after the last non-blank line, before trailing blanks",
+         {L"[PackerPlugins]", L"zip=z.wcx", L"", L"", L"[Next]", L"a=1"},
+         {L"rar=r.wcx", L"arj=r.wcx", L"lha=r.wcx"}},
+        {"a missing section is added once", {L"[Other]", L"a=1"}, {L"rar=r.wcx", L"arj=r.wcx"}},
+        {"an empty file", {}, {L"rar=r.wcx"}},
+        {"lines that read as headers and blank lines stay behind the later ones",
+         {L"[PackerPlugins]", L"zip=z.wcx", L"", L"[Next]"},
+         {L"[x]=r.wcx", L"rar=r.wcx", L" ", L"arj=r.wcx", L"[y]=r.wcx", L"lha=r.wcx"}},
+        {"the section holds only a header", {L"[PackerPlugins]"}, {L"[x]=r.wcx", L"", L"rar=r.wcx"}},
+        {"nothing to add changes nothing", {L"[Other]"}, {}},
+    };
+    for (const Case& c : cases) {
+        IniFile oneAtATime = InMemory(c.before);
+        for (const std::wstring& line : c.lines) oneAtATime.AppendToSection(L"PackerPlugins", line);
+        IniFile atOnce = InMemory(c.before);
+        AppendSectionLines(atOnce, L"PackerPlugins", c.lines);
+        EXPECT_EQ(LineTexts(atOnce), LineTexts(oneAtATime)) << c.what;
+        EXPECT_EQ(atOnce.dirty, oneAtATime.dirty) << c.what;
+    }
+    IniFile file = InMemory({L"[PackerPlugins]", L"zip=z.wcx", L"", L"[Next]"});
+    AppendSectionLines(file, L"PackerPlugins", {L"[x]=r.wcx", L"rar=r.wcx", L"arj=r.wcx"});
+    EXPECT_EQ(LineTexts(file),
+              (LineList{L"[PackerPlugins]", L"zip=z.wcx", L"rar=r.wcx", L"arj=r.wcx", L"[x]=r.wcx", L"", L"[Next]"}));
+}
