@@ -110,8 +110,10 @@ void MeasureAt(int n, int column, Step (&steps)[kStepCount]) {
 
     steps[Icons].at[column] = Best(light, [&] {
         count = 0;
-        for (const std::wstring& name : names)
-            count += host.ExtractCustomIcon(L"\\" + name, tchost::FS_ICONFLAG_SMALL)->result == tchost::FS_ICON_EXTRACTED;
+        for (const std::wstring& name : names) {
+            const int result = host.ExtractCustomIcon(L"\\" + name, tchost::FS_ICONFLAG_SMALL)->result;
+            count += result == tchost::FS_ICON_EXTRACTED;
+        }
     });
     // Every plugin, Order and Settings (wine has no stock folder icon for the By extension folder).
     if (count < plugins + 2) BenchFail("icons: " + std::to_string(count) + " of " + std::to_string(plugins + 2));
@@ -157,8 +159,9 @@ int main() {
     MeasureAt(kN, 0, steps);
     MeasureAt(4 * kN, 1, steps);
 
-    printf("scale: n = %d listers, %d content plugins, %d packers, %d file-system plugins; 4n = %d listers\n", kN,
-           kN, kN / 4 + 1, kN / 8, 4 * kN);
+    printf("scale: n = %d (%d listers, %d content plugins, %d packers, %d file-system plugins, and one lister and "
+           "one packer with 4n extensions each)\n",
+           kN, kN, kN, kN / 4, kN / 8);
     double largest = 0;
     for (const Step& step : steps) {
         const double growth = step.at[0] > 0 ? step.at[1] / (4 * step.at[0]) : 0;

@@ -83,7 +83,8 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
             sectionFile->RemoveLines(indices);
             std::vector<std::wstring> lines;
             lines.reserve(own.size());
-            for (const PackerLine& line : own) lines.push_back(FormatInactiveLine(section, line.value, line.extension, L""));
+            for (const PackerLine& line : own)
+                lines.push_back(FormatInactiveLine(section, line.value, line.extension, L""));
             AddInactiveEntries(files, lines);
         } else {
             if (inactive.empty()) return true;
