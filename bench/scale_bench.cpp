@@ -4,9 +4,13 @@
 // over four times the time at n, is then about 1. The ratio line gives the largest growth.
 //
 // Size n: n listers, n content plugins, n/4 packers sharing n extensions, n/8 file-system plugins,
-// one packer with 4n extensions of its own, one lister whose detect string names 4n extensions, and
-// a wincmd.ini padded to n x 4 KB. The plugin shows the list view with numbers, so that the root
-// holds every plugin and a rename at the root reorders.
+// one more packer with 4n extensions of its own, one more lister whose detect string names 4n
+// extensions, and a wincmd.ini padded to n x 4 KB. The plugin shows the list view with numbers, so
+// that the root holds every plugin and a rename at the root reorders.
+//
+// Both configurations stand side by side, each with its own copy of the plugin loaded, and the two
+// sizes take turns at every repetition of a step: a machine that gets busier half way through slows
+// both alike instead of one.
 
 #include "bench_support.h"
 
@@ -24,31 +28,11 @@ namespace {
 
 const int kN = 200;
 
-struct Step {
-    const char* name;
-    double at[2] = {0, 0};  // best time in ms at n and at 4n
-};
-
-enum StepIndex { TypeFolders, ByExtension, Root, Fields, Icons, Rename, PackerToggle, kStepCount };
-
 double Now() {
     LARGE_INTEGER frequency, counter;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-// The best of `repetitions` runs after one to warm up; `prepare` runs untimed before each.
-double Best(int repetitions, const std::function<void()>& run, const std::function<void()>& prepare = {}) {
-    double best = 0;
-    for (int i = 0; i <= repetitions; ++i) {
-        if (prepare) prepare();
-        const double start = Now();
-        run();
-        const double took = Now() - start;
-        if (i == 1 || (i > 1 && took < best)) best = took;
-    }
-    return best;
 }
 
 BenchFolderOptions OptionsFor(int n) {
@@ -64,6 +48,60 @@ BenchFolderOptions OptionsFor(int n) {
     return options;
 }
 
+// One configuration with the test host started on it (its own copy of the plugin, so that each
+// size keeps its own listings and settings).
+struct Configuration {
+    int n = 0;
+    std::unique_ptr<BenchFolder> folder;
+    tchost::TcHost host;
+    TcContext context;
+    std::vector<std::wstring> rootNames;
+    PluginEntry bigPacker;
+    size_t plugins = 0;  // every registered plugin
+
+    // Points COMMANDER_PATH and COMMANDER_INI at this configuration, which is where the plugin and
+    // LoadPluginEntries look for wincmd.ini.
+    void Activate() const {
+        SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
+        SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
+    }
+};
+
+void SetUp(Configuration& configuration, int n, int pluginNr) {
+    configuration.n = n;
+    configuration.plugins = static_cast<size_t>(n + 1 + n + n / 4 + 1 + n / 8);
+    configuration.folder = BuildBenchFolder(OptionsFor(n));
+    const std::wstring path = configuration.folder->tc.dir.path();
+    WriteBytes(path + L"\\fsplugin.ini", "[Tovrel]\r\nView=1\r\nListShowNumber=1\r\n");
+    tchost::HostOptions options;
+    options.commanderPath = path;
+    options.createWindow = false;
+    options.copyDll = true;
+    options.pluginNr = pluginNr;
+    std::wstring error;
+    if (!configuration.host.Start(options, error)) BenchFail(U8(error));
+    configuration.Activate();
+    if (!configuration.context.Locate(error)) BenchFail(U8(error));
+    for (const PluginEntry& entry : LoadPluginEntries(configuration.context, Packer))
+        if (entry.name == L"bigpack") configuration.bigPacker = entry;
+    if (configuration.bigPacker.extensions.size() != static_cast<size_t>(4 * n)) BenchFail("bigpack not found");
+}
+
+// A step, run on one configuration. `prepare` (optional) runs untimed before each run.
+struct Step {
+    const char* name;
+    int repetitions;
+    std::function<void(Configuration&)> run;
+    std::function<void(Configuration&)> prepare;
+    double best[2] = {0, 0};  // ms at n and at 4n
+};
+
+Step MakeStep(const char* name, int repetitions, std::function<void(Configuration&)> run,
+              std::function<void(Configuration&)> prepare = {}) {
+    Step step{name, repetitions, std::move(run), std::move(prepare)};
+    return step;
+}
+
 // The root entry of the lister with the highest number: "WLX NN lister...".
 std::wstring LastNumberedLister(const std::vector<std::wstring>& names) {
     std::wstring last;
@@ -72,101 +110,97 @@ std::wstring LastNumberedLister(const std::vector<std::wstring>& names) {
     return last;
 }
 
-void MeasureAt(int n, int column, Step (&steps)[kStepCount]) {
-    std::unique_ptr<BenchFolder> folder = BuildBenchFolder(OptionsFor(n));
-    WriteBytes(folder->tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nView=1\r\nListShowNumber=1\r\n");
-    TcContext context;
-    std::wstring error;
-    if (!context.Locate(error)) BenchFail(U8(error));
-    tchost::TcHost host;
-    StartBenchHost(host, folder->tc.dir.path());
-
-    const size_t plugins = static_cast<size_t>(n + 1 + n + n / 4 + 1 + n / 8);
-    const int heavy = 3, light = 5;
-
-    size_t count = 0;
-    steps[TypeFolders].at[column] = Best(heavy, [&] { count = ListTypeFolders(host); });
-    if (count != plugins) BenchFail("type folders: " + std::to_string(count) + " of " + std::to_string(plugins));
-
-    steps[ByExtension].at[column] = Best(heavy, [&] { count = host.List(L"\\By extension").items.size(); });
-    const size_t extensions = static_cast<size_t>(n + 4 * n + n + n + 4 * n);
-    if (count != extensions)
-        BenchFail("By extension: " + std::to_string(count) + " of " + std::to_string(extensions) + " folders");
-
-    std::vector<std::wstring> names;
-    steps[Root].at[column] = Best(heavy, [&] { names = host.List(L"\\").Names(); });
-    if (names.size() != plugins + 3)  // the By extension folder, Order and Settings
-        BenchFail("root: " + std::to_string(names.size()) + " entries");
-
-    steps[Fields].at[column] = Best(light, [&] {
-        count = 0;
-        for (const std::wstring& name : names)
+std::vector<Step> Steps() {
+    std::vector<Step> steps;
+    steps.push_back(MakeStep("the four type folders listed", 3, [](Configuration& c) {
+        const size_t listed = ListTypeFolders(c.host);
+        if (listed != c.plugins) BenchFail("type folders: " + std::to_string(listed) + " entries");
+    }));
+    steps.push_back(MakeStep("By extension listed", 3, [](Configuration& c) {
+        const size_t folders = c.host.List(L"\\By extension").items.size();
+        if (folders != static_cast<size_t>(11 * c.n))
+            BenchFail("By extension: " + std::to_string(folders) + " folders");
+    }));
+    steps.push_back(MakeStep("the root listed in list view", 3, [](Configuration& c) {
+        c.rootNames = c.host.List(L"\\").Names();
+        // every plugin, the By extension folder, Order and Settings
+        if (c.rootNames.size() != c.plugins + 3) BenchFail("root: " + std::to_string(c.rootNames.size()) + " entries");
+    }));
+    steps.push_back(MakeStep("eight fields of every root entry", 5, [](Configuration& c) {
+        size_t values = 0;
+        for (const std::wstring& name : c.rootNames)
             for (int field = 0; field < 8; ++field) {
-                const int type = host.ContentGetValue(L"\\" + name, field, 0)->type;
-                if (type == tchost::ft_numeric_32 || type == tchost::ft_stringw) ++count;
+                const int type = c.host.ContentGetValue(L"\\" + name, field, 0)->type;
+                values += type == tchost::ft_numeric_32 || type == tchost::ft_stringw;
             }
-    });
-    if (count < plugins * 6) BenchFail("fields: only " + std::to_string(count) + " values");
-
-    steps[Icons].at[column] = Best(light, [&] {
-        count = 0;
-        for (const std::wstring& name : names) {
-            const int result = host.ExtractCustomIcon(L"\\" + name, tchost::FS_ICONFLAG_SMALL)->result;
-            count += result == tchost::FS_ICON_EXTRACTED;
+        if (values < c.plugins * 6) BenchFail("fields: only " + std::to_string(values) + " values");
+    }));
+    steps.push_back(MakeStep("the icon of every root entry", 5, [](Configuration& c) {
+        size_t icons = 0;
+        for (const std::wstring& name : c.rootNames) {
+            const int result = c.host.ExtractCustomIcon(L"\\" + name, tchost::FS_ICONFLAG_SMALL)->result;
+            icons += result == tchost::FS_ICON_EXTRACTED;
         }
-    });
-    // Every plugin, Order and Settings (wine has no stock folder icon for the By extension folder).
-    if (count < plugins + 2) BenchFail("icons: " + std::to_string(count) + " of " + std::to_string(plugins + 2));
-
+        // every plugin, Order and Settings (wine has no stock folder icon for the By extension folder)
+        if (icons < c.plugins + 2) BenchFail("icons: " + std::to_string(icons));
+    }));
     // The last lister moves to the top; the listing before each rename is not timed.
-    std::wstring from, to;
-    steps[Rename].at[column] = Best(
-        light,
-        [&] {
-            const std::optional<int> result = host.RenMovFile(L"\\" + from, L"\\" + to, true, false);
-            if (!result || *result != tchost::FS_FILE_OK) BenchFail("rename of " + U8(from) + " failed");
-        },
-        [&] {
-            from = LastNumberedLister(host.List(L"\\").Names());
-            const size_t blank = from.find(L' ', 4);
-            if (blank == std::wstring::npos) BenchFail("no numbered lister at the root");
-            to = L"WLX 00" + from.substr(blank);
-        });
-
-    // The packer with 4n extensions switched off and on again.
-    PluginEntry big;
-    for (const PluginEntry& entry : LoadPluginEntries(context, Packer))
-        if (entry.name == L"bigpack") big = entry;
-    if (big.extensions.size() != static_cast<size_t>(4 * n)) BenchFail("bigpack not found");
-    PluginEntry bigOff = big;
-    bigOff.enabled = false;
-    steps[PackerToggle].at[column] = Best(light, [&] {
-        if (!SetPluginEnabled(context, big, false, error) || !SetPluginEnabled(context, bigOff, true, error))
+    auto listRoot = [](Configuration& c) { c.rootNames = c.host.List(L"\\").Names(); };
+    steps.push_back(MakeStep("a rename to 00 at the root", 5, [](Configuration& c) {
+        const std::wstring from = LastNumberedLister(c.rootNames);
+        const size_t blank = from.find(L' ', 4);
+        if (blank == std::wstring::npos) BenchFail("no numbered lister at the root");
+        const std::wstring to = L"WLX 00" + from.substr(blank);
+        const std::optional<int> result = c.host.RenMovFile(L"\\" + from, L"\\" + to, true, false);
+        if (!result || *result != tchost::FS_FILE_OK) BenchFail("rename of " + U8(from) + " failed");
+    }, listRoot));
+    steps.push_back(MakeStep("a packer with 4n extensions switched off and on", 5, [](Configuration& c) {
+        PluginEntry off = c.bigPacker;
+        off.enabled = false;
+        std::wstring error;
+        if (!SetPluginEnabled(c.context, c.bigPacker, false, error) || !SetPluginEnabled(c.context, off, true, error))
             BenchFail("switching bigpack failed: " + U8(error));
-    });
-    for (const PluginEntry& entry : LoadPluginEntries(context, Packer))
-        if (entry.name == L"bigpack" && entry.extensions.size() != static_cast<size_t>(4 * n))
-            BenchFail("bigpack lost extensions");
+    }));
+    return steps;
+}
+
+// Both sizes in turn, once to warm up and then `repetitions` times; the best time of each is kept.
+void Measure(Step& step, Configuration (&sizes)[2]) {
+    for (int round = 0; round <= step.repetitions; ++round)
+        for (int size = 0; size < 2; ++size) {
+            Configuration& c = sizes[size];
+            c.Activate();
+            if (step.prepare) step.prepare(c);
+            const double start = Now();
+            step.run(c);
+            const double took = Now() - start;
+            if (round == 1 || (round > 1 && took < step.best[size])) step.best[size] = took;
+        }
 }
 
 }  // namespace
 
 int main() {
-    Step steps[kStepCount] = {{"the four type folders listed"}, {"By extension listed"},
-                              {"the root listed in list view"},   {"eight fields of every root entry"},
-                              {"the icon of every root entry"},   {"a rename to 00 at the root"},
-                              {"a packer with 4n extensions switched off and on"}};
-    MeasureAt(kN, 0, steps);
-    MeasureAt(4 * kN, 1, steps);
+    Configuration sizes[2];
+    SetUp(sizes[0], kN, 11);
+    SetUp(sizes[1], 4 * kN, 12);
+    std::vector<Step> steps = Steps();
+    for (Step& step : steps) Measure(step, sizes);
+    for (const Configuration& c : sizes) {
+        c.Activate();
+        for (const PluginEntry& entry : LoadPluginEntries(c.context, Packer))
+            if (entry.name == L"bigpack" && entry.extensions.size() != static_cast<size_t>(4 * c.n))
+                BenchFail("bigpack lost extensions");
+    }
 
     printf("scale: n = %d (%d listers, %d content plugins, %d packers, %d file-system plugins, and one lister and "
            "one packer with 4n extensions each)\n",
            kN, kN, kN, kN / 4, kN / 8);
     double largest = 0;
     for (const Step& step : steps) {
-        const double growth = step.at[0] > 0 ? step.at[1] / (4 * step.at[0]) : 0;
+        const double growth = step.best[0] > 0 ? step.best[1] / (4 * step.best[0]) : 0;
         largest = std::max(largest, growth);
-        printf("scale: %s: %.1f ms at n, %.1f ms at 4n, growth %.2f\n", step.name, step.at[0], step.at[1], growth);
+        printf("scale: %s: %.1f ms at n, %.1f ms at 4n, growth %.2f\n", step.name, step.best[0], step.best[1], growth);
     }
     printf("scale: ratio %.2f\n", largest);
     fflush(stdout);
