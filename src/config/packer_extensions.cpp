@@ -147,13 +147,10 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     }
 
     // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
-    // into [PackerPlugins]. Saving the two files one after the other could lose the lines of one
-    // direction if the second save failed, so the receiving side always comes first: the inactive
-    // file with its additions only, then [PackerPlugins], then every file in its final form (the
-    // inactive file without a second backup, so the backup keeps the state before this change).
-    if (staged) {
-        if (!files.CheckOneCopyPerFile(error) || !additionsOnly.Save(error)) return false;
-        inactiveFile->backupOnSave = false;
-    }
+    // into [PackerPlugins]. A failed save puts back the files saved before it; should that fail too,
+    // the receiving side has always come first, so that no line is lost: the inactive file with its
+    // additions only, then [PackerPlugins], then every file in its final form (the inactive file
+    // without a second backup, so the backup keeps the state before this change).
+    if (staged && (!files.CheckOneCopyPerFile(error) || !files.Save(additionsOnly, error))) return false;
     return SaveGainingFileFirst(files, sectionFile, error);
 }

@@ -277,7 +277,8 @@ TEST(ConfigFiles, FollowsRedirectSectionOneLevel) {
     EXPECT_EQ(missing.OpenSectionFile(L"ListerPlugins"), nullptr);
 }
 
-TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
+// The first failure stops the saves, and the files saved before it are put back as they were.
+TEST(ConfigFiles, SaveAllStopsAtTheFirstFailureAndPutsBackWhatItSaved) {
     TempDir dir;
     WriteBytes(dir.Path(L"a.ini"), "a\r\n");
     WriteBytes(dir.Path(L"b.ini"), "b\r\n");
@@ -294,8 +295,9 @@ TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
     std::wstring error;
     EXPECT_FALSE(files.SaveAll(error));
     EXPECT_EQ(error, dir.Path(L"b.ini") + L": cannot write (32)");
-    EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\nnew\r\n");
+    EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"c.ini")), "c\r\n");
+    for (const auto& file : files.files) EXPECT_TRUE(file->dirty) << U8(file->path);
 }
 
 TEST(IniFile, CodePageSaveWritesTheDefaultCharacterForWhatItLacks) {

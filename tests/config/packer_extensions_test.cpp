@@ -128,14 +128,17 @@ TEST(SetPackerExtensions, AFailedSaveHalfWayLosesNoExtension) {
         EXPECT_EQ(f.Ini(), before);
     }
     {
-        // [PackerPlugins] in a file that cannot be written: [InactivePlugins] gains zip and keeps tar.
-        ChangeFixture f(Lines({"[PackerPlugins]", "RedirectSection=packers.ini"}) + inactive);
+        // [PackerPlugins] in a file that cannot be written: [InactivePlugins], saved first with zip
+        // added, is put back as it was.
+        const std::string ini = Lines({"[PackerPlugins]", "RedirectSection=packers.ini"}) + inactive;
+        ChangeFixture f(ini);
         WriteBytes(f.tc.Path(L"packers.ini"), packers);
         WriteLock lock(f.tc.Path(L"packers.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPackerExtensions(f.context, f.Entry(Packer, L"x"), {L"tar"}, {L"zip"}, error));
         EXPECT_EQ(error, f.tc.Path(L"packers.ini") + L": cannot write (32)");
-        EXPECT_EQ(extensionsOf(f.Entry(Packer, L"x")), std::make_pair(TextList{L"zip"}, TextList{L"tar", L"zip"}));
+        EXPECT_EQ(f.Ini(), ini);
+        EXPECT_EQ(extensionsOf(f.Entry(Packer, L"x")), std::make_pair(TextList{L"zip"}, TextList{L"tar"}));
     }
     {
         // Both writable: the end result is the same as in one file, and the backup of the inactive
