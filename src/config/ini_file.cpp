@@ -195,7 +195,12 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     if (encoding == Utf8Bom) addMadeBytes("\xEF\xBB\xBF");
     else if (encoding == Utf16LeBom) addMadeBytes("\xFF\xFE");
     for (const IniLine& line : lines) {
-        if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
+        if (readBytesFit && line.IsAsReadFrom(content.get()) && !line.NewNumber().empty()) {
+            // Renumbered: the new digits, then the bytes after the old number as they were read.
+            const size_t start = made.size();
+            AppendEncoded(made, line.NewNumber(), encoding);
+            AddPiece(pieces, true, start, made.size() - start);
+        } else if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
             const size_t start = made.size();
             AppendEncoded(made, line.text(), encoding);
             AddPiece(pieces, true, start, made.size() - start);
