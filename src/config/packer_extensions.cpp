@@ -1,5 +1,6 @@
 #include "config/packer_extensions.h"
 
+#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -75,6 +76,8 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
         error = IsPluginType(entry.type) ? L"packer" : L"not found";
         return false;
     }
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, kPackerSection, error);
     if (!sectionFile) return false;
