@@ -141,6 +141,7 @@ TEST(InstallSafety, AFolderOutsideTheCodePageIsRegisteredByItsShortName) {
         const size_t start = ini.find("0=") + 2;
         ASSERT_NE(start, std::string::npos + 2) << ini;
         std::wstring stored = WidenText(ini.substr(start, ini.find("\r\n", start) - start), CP_ACP);
+        EXPECT_EQ(stored.find(L'?'), std::wstring::npos) << settings << ini;  // wine would match '?' as a wildcard
         stored = ReplaceAllIgnoreCase(stored, L"%COMMANDER_PATH%", tc);
         EXPECT_EQ(ReadBytes(stored), PluginBytes(kTinyLister)) << settings << ini;
         EXPECT_EQ(host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Viewer"}) << settings;
