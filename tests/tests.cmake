@@ -76,6 +76,14 @@ add_test(NAME file_size_limit
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
 
+# The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
+# cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin
+# is missing.
+add_test(NAME no_recycle_bin
+  COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=NoRecycleBin.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(no_recycle_bin PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_XDG_DATA_HOME=/dev/null")
+
 # The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
 add_test(NAME dll_exports

@@ -19,6 +19,8 @@ TEST(NormalizeExtensionList, KeepsOnlyTextsThatCanStandAsAKey) {
         {"white space or a control character left after the dot reads back as another key",
          {L".\tzip", L".\u00A0rar", L"*\u3000rar", L".\u0085arj", L"a\u2003b", L"c\u0001", L"d\u007F", L"e\u009F", L"lzh"},
          {L"lzh"}},
+        {"a path is no extension", {L"a\\b", L"x/y", L"..\\x", L"../x", L"z..ip", L"tar..", L"*.tar.gz", L"r.00"},
+         {L"tar.gz", L"r.00"}},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeExtensionList(c.in), c.out) << c.what;
 }
