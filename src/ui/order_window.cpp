@@ -129,20 +129,28 @@ HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client) {
                            x, y, width, height, parent, nullptr, UiModule(), &state);
 }
 
-// Writes the dirty tabs in tab order, stopping at the first failure (after a message). True when a
-// tab was dirty.
-bool ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
+// What OK wrote: whether a tab was changed in the window, and whether a file was written.
+struct AppliedTabs {
     bool anyDirty = false;
+    bool anySaved = false;
+};
+
+// Writes the dirty tabs in tab order, stopping at the first failure (after a message).
+AppliedTabs ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
+    AppliedTabs applied;
     for (const OrderTab& tab : state.tabs) {
         if (!tab.dirty) continue;
-        anyDirty = true;
+        applied.anyDirty = true;
         std::wstring error;
-        if (!ApplyTabOrder(tab, error)) {
+        bool saved = false;
+        const bool ok = ApplyTabOrder(tab, error, &saved);
+        applied.anySaved = applied.anySaved || saved;
+        if (!ok) {
             MessageBoxW(parent, error.c_str(), kRootName, MB_ICONWARNING);
             break;
         }
     }
-    return anyDirty;
+    return applied;
 }
 
 }  // namespace
@@ -193,9 +201,12 @@ bool ShowOrderWindow(HWND parent, int type) {
     }
 
     // Nothing was written while the window was open; the changed tabs go to wincmd.ini now.
-    if (!state->accepted || !ApplyChangedTabs(*state, parent)) return false;
+    if (!state->accepted) return false;
+    const AppliedTabs applied = ApplyChangedTabs(*state, parent);
+    if (!applied.anyDirty) return false;
     InvalidateListings();
-    NotifyRestartOnce();
+    // Rows moved and moved back change no file: then there is nothing for a restart to take up.
+    if (applied.anySaved) NotifyRestartOnce();
     if (parent) RefreshPanelOf(GetAncestor(parent, GA_ROOTOWNER), RefreshMode::Post);
     return true;
 }
