@@ -43,6 +43,24 @@ HWND CreateFramedEdit(CustomDialog& dialog, int id, DWORD style, const RECT& fra
     return edit;
 }
 
+// The mouse is over something new once the chips have scrolled under it: the hover follows.
+void FollowHover(CustomDialog& dialog, POINT point) {
+    bool startedHover = false;
+    if (TrackDialogHover(dialog, point, startedHover)) InvalidateRect(dialog.hwnd, nullptr, FALSE);
+    if (startedHover) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, dialog.hwnd, 0};
+        TrackMouseEvent(&track);
+    }
+}
+
+// A wheel message scrolls the chips by whole notches; its point is in screen coordinates.
+void ScrollChipsByWheel(CustomDialog& dialog, WPARAM wParam, LPARAM lParam) {
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(dialog.hwnd, &point);
+    ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(wParam) / -120);
+    FollowHover(dialog, point);
+}
+
 bool ForThisDialog(const CustomDialog& dialog, HWND target) {
     return target && (target == dialog.hwnd || IsChild(dialog.hwnd, target));
 }
@@ -61,7 +79,7 @@ void RunModalLoop(CustomDialog& dialog) {
             if (HandleDialogKey(dialog, message.hwnd, message.wParam, ctrl, shift)) continue;
         }
         if (message.message == WM_MOUSEWHEEL && dialog.showChips && ForThisDialog(dialog, message.hwnd)) {
-            ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(message.wParam) / -120);
+            ScrollChipsByWheel(dialog, message.wParam, message.lParam);
             continue;
         }
         TranslateMessage(&message);
@@ -123,21 +141,14 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
             SetTextColor(reinterpret_cast<HDC>(wParam), dialog.theme.textColor);
             SetBkColor(reinterpret_cast<HDC>(wParam), dialog.theme.controlColor);
             return reinterpret_cast<LRESULT>(dialog.editBrush);
-        case WM_MOUSEMOVE: {
-            bool startedHover = false;
-            if (TrackDialogHover(dialog, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, startedHover))
-                InvalidateRect(window, nullptr, FALSE);
-            if (startedHover) {
-                TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
-                TrackMouseEvent(&track);
-            }
+        case WM_MOUSEMOVE:
+            FollowHover(dialog, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        }
         case WM_MOUSELEAVE:
             if (ClearDialogHover(dialog)) InvalidateRect(window, nullptr, FALSE);
             return 0;
         case WM_MOUSEWHEEL:
-            ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(wParam) / -120);
+            ScrollChipsByWheel(dialog, wParam, lParam);
             return 0;
         case WM_LBUTTONUP: {
             const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -138,6 +138,36 @@ TEST_F(DialogRun, TextEditIsReadBackWholeWhateverItsLength) {
     EXPECT_EQ(edited.editText, changed);
 }
 
+// The mouse rests on a chip and the wheel scrolls a row on: the chip now under the mouse is the one
+// hovered, not the one that scrolled away.
+TEST_F(DialogRun, AfterAWheelScrollTheChipUnderTheMouseIsHovered) {
+    CustomDialog dialog;
+    const SIZE client = BuildFixedSample(dialog, 96);  // 12 chips, 5 a row, 2 rows shown
+    const int p = ScaleForDpi(dialog.theme, 8);
+    const int cw = (dialog.chipGridRect.right - 2 * p - dialog.chipGridRect.left) / dialog.chipsPerRow;
+    const POINT onChip1 = {dialog.chipGridRect.left + p + cw + cw / 2,
+                           dialog.chipGridRect.top + p + dialog.chipRowHeight / 2};
+    int before = -2, after = -2, scrolled = -1;
+    TimerScript script({OnDialog([&](HWND w) { PostMouseMove(w, onChip1); }),
+                        OnDialog([&](HWND w) {
+                            before = dialog.hoveredChip;
+                            POINT screen = onChip1;
+                            ClientToScreen(w, &screen);
+                            PostMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                                         MAKELPARAM(screen.x, screen.y));
+                        }),
+                        OnDialog([&](HWND) {
+                            scrolled = dialog.chipScrollRow;
+                            after = dialog.hoveredChip;
+                        }),
+                        Key(VK_ESCAPE)});
+    RunCustomDialog(dialog, nullptr, client.cx, client.cy);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(scrolled, 1);
+    EXPECT_EQ(after, 6);
+}
+
 TEST_F(DialogRun, PositionEditStepsWithUpAndDownAndIsReadBack) {
     CustomDialog dialog;
     const SIZE client = BuildFixedSample(dialog, 96);  // position 1 of 3
