@@ -6,6 +6,7 @@
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_paint.h"
 #include "ui/drawing.h"
+#include "ui/modal_owner.h"
 #include "ui/packer_parameters_dialog.h"
 #include "ui/window_class.h"
 
@@ -98,19 +99,18 @@ void ReadBackEdits(CustomDialog& dialog) {
 // Gives the parent back, also when the loop is left by an exception.
 class ModalScope {
 public:
-    ModalScope(CustomDialog& dialog, HWND parent) : dialog_(dialog), parent_(parent) {}
+    ModalScope(CustomDialog& dialog, HWND parent) : dialog_(dialog), owner_(parent) {}
     ~ModalScope() {
-        if (parent_) EnableWindow(parent_, TRUE);
-        if (dialog_.hwnd && IsWindow(dialog_.hwnd)) DestroyWindow(dialog_.hwnd);
+        owner_.Release(dialog_.hwnd);
         dialog_.hwnd = dialog_.textEdit = dialog_.positionEdit = nullptr;
-        if (parent_) SetForegroundWindow(parent_);
     }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+    void DisableOwner() { owner_.Disable(); }
 
 private:
     CustomDialog& dialog_;
-    HWND parent_;
+    ModalOwner owner_;
 };
 
 LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,7 +285,7 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
         if (dialog.positionEdit) SendMessageW(dialog.positionEdit, EM_LIMITTEXT, 4, 0);
     }
 
-    if (parent) EnableWindow(parent, FALSE);
+    scope.DisableOwner();
     ShowWindow(dialog.hwnd, SW_SHOW);
     SetForegroundWindow(dialog.hwnd);
     if (dialog.positionEdit) {

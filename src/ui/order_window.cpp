@@ -7,6 +7,7 @@
 #include "filesystem/panel_refresh.h"
 #include "settings/manager_settings.h"
 #include "ui/drawing.h"
+#include "ui/modal_owner.h"
 #include "ui/order_apply.h"
 #include "ui/order_texts.h"
 #include "ui/order_window_input.h"
@@ -79,19 +80,13 @@ std::optional<LRESULT> HandleOrderMessage(OrderWindowState& state, HWND hwnd, UI
 // gives the parent the foreground back, also when the call is left by an exception.
 class ModalScope {
 public:
-    ModalScope(HWND parent, HWND window) : parent_(parent), window_(window) {
-        if (parent_) EnableWindow(parent_, FALSE);
-    }
-    ~ModalScope() {
-        if (parent_) EnableWindow(parent_, TRUE);
-        if (IsWindow(window_)) DestroyWindow(window_);
-        if (parent_) SetForegroundWindow(parent_);
-    }
+    ModalScope(HWND parent, HWND window) : owner_(parent), window_(window) { owner_.Disable(); }
+    ~ModalScope() { owner_.Release(window_); }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 
 private:
-    HWND parent_;
+    ModalOwner owner_;
     HWND window_;
 };
 

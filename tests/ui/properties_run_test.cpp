@@ -362,6 +362,7 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     ASSERT_TRUE(host.List(L"\\Packer").found);
 
     std::wstring chip, subtitle;
+    bool focusInEdit = false;
     TimerScript script({[&] {  // chips: zip rar 7z arj; 7z (registered, no flags of its own)
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
@@ -387,12 +388,14 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
                         [&] {
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
+                            focusInEdit = GetFocus() == DialogOf(properties).textEdit;
                             PostKey(properties, VK_RETURN);
                             return true;
                         }});
     EXPECT_EQ(host.ExecuteFile(L"\\Packer\\Zipper", L"open"), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(focusInEdit) << "the keyboard focus is back in the edit of the properties";
     EXPECT_EQ(chip, L"7z");
     EXPECT_EQ(subtitle, L"Zipper  \u00B7  .7z  \u00B7  7");
     // The flags reach the extension's line; the unticked chips become inactive lines (arj moves).
@@ -401,4 +404,71 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n",
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;rar;=\r\n"
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n"));
+}
+
+namespace {
+
+tchost::TcHost* SecondWindowHost = nullptr;
+
+// A host that opens its settings (FsConfigure) while the properties dialog runs: from a timer that
+// the dialog's loop dispatches.
+void CALLBACK ConfigureFromTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (SecondWindowHost) SecondWindowHost->Configure();
+}
+
+HWND FindSettingsDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) || !DialogOf(window).paged)
+                return TRUE;
+            *reinterpret_cast<HWND*>(context) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+// The settings open over the properties of a plugin and close first: Total Commander's window stays
+// disabled until the properties close too.
+TEST(PropertiesEndToEnd, ASecondWindowKeepsTheHostDisabledUntilTheFirstCloses) {
+    Plugins f;
+    tchost::TcHost host;
+    ASSERT_TRUE(StartHost(f, host));
+    ASSERT_TRUE(host.List(L"\\Lister").found);
+    SecondWindowHost = &host;
+
+    bool disabledWithBoth = false, disabledAfterTheSecond = false;
+    TimerScript script({[&] {
+                            if (!FindDialog(false)) return false;
+                            SetTimer(nullptr, 0, 1, ConfigureFromTheLoop);
+                            return true;
+                        },
+                        [&] {
+                            HWND settings = FindSettingsDialog();
+                            if (!settings) return false;
+                            disabledWithBoth = !IsWindowEnabled(host.window());
+                            PostKey(settings, VK_ESCAPE);
+                            return true;
+                        },
+                        [&] {
+                            if (FindSettingsDialog()) return false;
+                            disabledAfterTheSecond = !IsWindowEnabled(host.window());
+                            PostKey(FindDialog(false), VK_ESCAPE);
+                            return true;
+                        }});
+    EXPECT_EQ(host.ExecuteFile(L"\\Lister\\00 Viewer", L"open"), 0);
+    SecondWindowHost = nullptr;
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(disabledWithBoth);
+    EXPECT_TRUE(disabledAfterTheSecond) << "the properties still run";
+    EXPECT_TRUE(IsWindowEnabled(host.window()));
+    EXPECT_EQ(f.Ini(), kIni);
 }
