@@ -66,6 +66,19 @@ foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
     ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
 endforeach()
 
+# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); the
+# disabled ScreenSize cases run only here. They share one wine prefix, one run at a time.
+foreach(screen 1366x768:120 1920x1080:144 800x600:96)
+  string(REPLACE ":" ";" parts ${screen})
+  list(GET parts 0 size)
+  list(GET parts 1 dpi)
+  add_test(NAME screen_${size}_${dpi}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/screen-run ${size} ${dpi} $<TARGET_FILE:ui_tests>
+            --gtest_also_run_disabled_tests --gtest_filter=ScreenSize.DISABLED_*
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(screen_${size}_${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wineprefix_screens)
+endforeach()
+
 # The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
 add_test(NAME dll_exports

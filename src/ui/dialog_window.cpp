@@ -9,6 +9,7 @@
 #include "ui/modal_owner.h"
 #include "ui/packer_parameters_dialog.h"
 #include "ui/window_class.h"
+#include "ui/window_placement.h"
 
 #include <dwmapi.h>
 #include <windowsx.h>
@@ -172,6 +173,14 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
 
 }  // namespace
 
+SIZE DialogWindowSize(SIZE client) { return FramedSize(client, kDialogStyle, kDialogExStyle); }
+
+RECT DialogWindowRect(HWND parent, SIZE client) {
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) GetWindowRect(parent, &around);
+    return PlaceInWorkArea(DialogWindowSize(client), around, OwnerWorkArea(parent));
+}
+
 std::wstring ReadWindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
     if (length <= 0) return std::wstring();
@@ -259,15 +268,9 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
         return;
     }
 
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, kDialogStyle, FALSE, kDialogExStyle);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) GetWindowRect(parent, &around);
-    const int x = (around.left + around.right - width) / 2, y = (around.top + around.bottom - height) / 2;
-
-    if (!CreateWindowExW(kDialogExStyle, DialogClassName, dialog.title.c_str(), kDialogStyle, x, y, width, height,
-                         parent, nullptr, UiModule(), &dialog)) {
+    const RECT place = DialogWindowRect(parent, {clientWidth, clientHeight});
+    if (!CreateWindowExW(kDialogExStyle, DialogClassName, dialog.title.c_str(), kDialogStyle, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, parent, nullptr, UiModule(), &dialog)) {
         dialog.hwnd = nullptr;
         ShowWindowFailure(parent, L"Fenster konnte nicht angelegt werden (Fehler ", L"Could not create the window (error ",
                           GetLastError());

@@ -13,6 +13,7 @@
 #include "ui/order_window_input.h"
 #include "ui/order_window_paint.h"
 #include "ui/window_class.h"
+#include "ui/window_placement.h"
 
 #include <dwmapi.h>
 #include <windowsx.h>
@@ -111,17 +112,15 @@ void UseDarkTitleBar(HWND hwnd, bool dark) {
         DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkModeBefore20H1, &value, sizeof value);
 }
 
-HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client) {
-    RECT frame = {0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, kOrderWindowStyle, FALSE, kOrderWindowExStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+// Centred on the parent (or the screen), inside the work area of the parent's monitor.
+HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client, const RECT& workArea) {
     RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (parent) GetWindowRect(parent, &around);
-    const int x = (around.left + around.right - width) / 2;
-    const int y = (around.top + around.bottom - height) / 2;
+    const RECT place =
+        PlaceInWorkArea(FramedSize(client, kOrderWindowStyle, kOrderWindowExStyle), around, workArea);
     return CreateWindowExW(kOrderWindowExStyle, OrderWindowClassName, OrderWindowTitle().c_str(), kOrderWindowStyle,
-                           x, y, width, height, parent, nullptr, UiModule(), &state);
+                           place.left, place.top, place.right - place.left, place.bottom - place.top, parent, nullptr,
+                           UiModule(), &state);
 }
 
 // What OK wrote: whether a tab was changed in the window, and whether a file was written.
@@ -179,12 +178,11 @@ bool ShowOrderWindow(HWND parent, int type) {
     }
     LoadOrderTabs(*state, context);
     state->currentTab = OrderTabForType(type);
-    RECT workArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const RECT workArea = OwnerWorkArea(parent);
     const SIZE client =
         LayoutOrderWindow(*state, workArea.bottom - workArea.top, MeasureOrderNoteHeight(state->theme));
 
-    HWND hwnd = CreateOrderWindow(*state, parent, client);
+    HWND hwnd = CreateOrderWindow(*state, parent, client, workArea);
     if (!hwnd) return false;
     {
         ModalScope modal(parent, hwnd);

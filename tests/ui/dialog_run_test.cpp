@@ -147,15 +147,25 @@ TEST_F(DialogRun, AfterAWheelScrollTheChipUnderTheMouseIsHovered) {
     const int cw = (dialog.chipGridRect.right - 2 * p - dialog.chipGridRect.left) / dialog.chipsPerRow;
     const POINT onChip1 = {dialog.chipGridRect.left + p + cw + cw / 2,
                            dialog.chipGridRect.top + p + dialog.chipRowHeight / 2};
-    int before = -2, after = -2, scrolled = -1;
-    TimerScript script({OnDialog([&](HWND w) { PostMouseMove(w, onChip1); }),
-                        OnDialog([&](HWND w) {
+    int before = -2, after = -2, scrolled = -1, tries = 50;
+    // The pointer itself goes there too: wine sends the window moves of the real pointer as well.
+    auto pointAtChip1 = [&](HWND w) {
+        POINT screen = onChip1;
+        ClientToScreen(w, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMouseMove(w, onChip1);
+        return screen;
+    };
+    TimerScript script({OnDialog([&](HWND w) { pointAtChip1(w); }),
+                        [&] {
+                            HWND w = FindThreadWindow(kDialogClass);
                             before = dialog.hoveredChip;
-                            POINT screen = onChip1;
-                            ClientToScreen(w, &screen);
+                            const POINT screen = pointAtChip1(w);
+                            if (before != 1 && --tries > 0) return false;
                             PostMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
                                          MAKELPARAM(screen.x, screen.y));
-                        }),
+                            return true;
+                        },
                         OnDialog([&](HWND) {
                             scrolled = dialog.chipScrollRow;
                             after = dialog.hoveredChip;
