@@ -143,7 +143,8 @@ void LayoutRow(const CustomDialog& dialog, DialogItem& item, int y, int width, H
         case ItemLink: {
             item.controlRect = centred(margin + s(150), s(20));
             const std::wstring& text = item.options.empty() ? std::wstring() : item.options[0];
-            item.controlRect.right = item.controlRect.left + MeasureTextWidth(measureDc, text, dialog.theme.uiFont);
+            item.controlRect.right =
+                std::min(right, static_cast<int>(item.controlRect.left) + MeasureTextWidth(measureDc, text, dialog.theme.uiFont));
             break;
         }
         case ItemFilePath:
