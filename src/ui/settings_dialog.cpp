@@ -94,7 +94,7 @@ DialogSection OrderPage(const ManagerSettings& s) {
     return page;
 }
 
-DialogSection InfoPage(const std::wstring& settingsFilePath) {
+DialogSection InfoPage(const std::wstring& settingsFilePath, const MakerInfo& maker) {
     DialogSection page;
     page.title = L"Info";
     page.description = T(L"Verwaltet die Plugins von Total Commander als Dateisystem: installieren, deinstallieren, "
@@ -102,8 +102,8 @@ DialogSection InfoPage(const std::wstring& settingsFilePath) {
                          L"Manages Total Commander plugins as a file system: install, uninstall, enable, disable, change "
                          L"the order and edit the file types of packers.");
     page.items.push_back(MakeInfoItem(L"Version", L"Version", kShownVersion, ItemText));
-    page.items.push_back(MakeInfoItem(L"Entwickler", L"Developer", kMakerName, ItemText));
-    page.items.push_back(MakeInfoItem(L"Website", L"Website", kMakerWebsite, ItemLink));
+    page.items.push_back(MakeInfoItem(L"Entwickler", L"Developer", maker.name, ItemText));
+    if (!maker.website.empty()) page.items.push_back(MakeInfoItem(L"Website", L"Website", maker.website, ItemLink));
     if (settingsFilePath.empty()) {
         page.items.push_back(MakeInfoItem(L"Einstellungsdatei", L"Settings file", L"\u2013", ItemText));
     } else {
@@ -161,13 +161,14 @@ void LayoutRow(const CustomDialog& dialog, DialogItem& item, int y, int width, H
 int ChoiceBitsFromModifiers(int keys) { return ((keys << 1) & 2) | ((keys >> 1) & 1) | (keys & 4); }
 int ModifiersFromChoiceBits(int bits) { return ChoiceBitsFromModifiers(bits); }  // the same swap of bits 0 and 1
 
-void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath) {
+void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath,
+                         const MakerInfo& maker) {
     dialog.title = L"Tovrel";
     dialog.caption = T(L"Einstellungen", L"Settings");
     dialog.subtitle = std::wstring(L"Version ") + kShownVersion;
     dialog.paged = true;
     dialog.sections = {AppearancePage(settings), InstallationPage(settings), NotificationsPage(settings),
-                       OrderPage(settings), InfoPage(settingsFilePath)};
+                       OrderPage(settings), InfoPage(settingsFilePath, maker)};
 }
 
 SIZE LayoutSettingsDialog(CustomDialog& dialog) {
