@@ -17,7 +17,8 @@ add_library(tovrel_test_support STATIC ${TOVREL_TEST_SUPPORT})
 target_link_libraries(tovrel_test_support PUBLIC tovrel_core GTest::gtest)
 target_include_directories(tovrel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(tovrel_test_support PUBLIC
-  TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+  TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata"
+  TOVREL_DIST_DIR="${CMAKE_SOURCE_DIR}/dist")
 
 # Optional pieces that the test suites build on (tiny real plugins, the test host).
 foreach(part plugins host tar screenshots)
@@ -78,6 +79,23 @@ foreach(screen 1366x768:120 1920x1080:144 800x600:96)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(screen_${size}_${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wineprefix_screens)
 endforeach()
+
+# Saves that fail part-way: the FileSizeLimit cases run once more with every file that the program
+# writes limited to 1 MB, where a write fails as on a full disk. They are disabled in the ordinary
+# run, and each first checks that the limit took effect.
+add_test(NAME file_size_limit
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-file-size-limit 1024 ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_also_run_disabled_tests --gtest_filter=FileSizeLimit.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
+
+# The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
+# cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin
+# is missing.
+add_test(NAME no_recycle_bin
+  COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=NoRecycleBin.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(no_recycle_bin PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_XDG_DATA_HOME=/dev/null")
 
 # The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")

@@ -1,5 +1,6 @@
 #include "config/plugin_order.h"
 
+#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -113,6 +114,8 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
@@ -158,6 +161,8 @@ bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType
         error = type == Packer ? L"order" : L"not found";
         return false;
     }
+    edit.lock = std::make_unique<ConfigLock>(context.wincmdIni);
+    if (!edit.lock->Held(error)) return false;
     edit.context = context;
     edit.type = type;
     edit.moved = false;
@@ -206,6 +211,7 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
 
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved) {
     if (saved) *saved = false;
+    const std::unique_ptr<ConfigLock> lock = std::move(edit.lock);  // released when the save is over
     if (!edit.moved) return true;
     if (edit.type != FileSystem) {
         std::vector<NumberedEntry> list;

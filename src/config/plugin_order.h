@@ -2,11 +2,13 @@
 // The order of enabled lister, content and file-system plugins: the numbered list of their section,
 // or the order of the plugin lines in [FileSystemPlugins] (kept in step in [FileSystemPlugins64]).
 
+#include "config/config_lock.h"
 #include "config/ini_file.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
 // once, each move is made in memory exactly as MovePlugin makes it in the file (so the files come out
 // as a MovePlugin per move would leave them), and SavePluginOrder saves each changed file once.
 struct PluginOrderEdit {
+    std::unique_ptr<ConfigLock> lock;  // held from the read to the save
     TcContext context;
     PluginType type = Lister;
     ConfigFiles files;
@@ -44,8 +47,8 @@ struct PluginOrderEdit {
     bool moved = false;
 };
 
-// Reads the type's section into a fresh edit. Errors as MovePlugin's: "order" (a packer), "not found"
-// (no type), "wincmd.ini".
+// Takes the configuration lock and reads the type's section into a fresh edit. Errors as MovePlugin's:
+// "order" (a packer), "not found" (no type), "wincmd.ini", or the lock's.
 bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType type, std::wstring& error);
 // The number of enabled plugins, and the one at a position now (0 <= position < that number).
 int32_t PluginCount(const PluginOrderEdit& edit);
@@ -56,6 +59,6 @@ const std::wstring& ResolvedPathAt(PluginOrderEdit& edit, int32_t position);
 // when it has no line to move (a file-system line that the reader lists but that is no keyed line);
 // nothing changes then.
 bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, std::wstring& error);
-// Saves every file the moves changed (nothing when nothing moved), which ends the edit. `saved` tells
-// whether a file was written.
+// Saves every file the moves changed (nothing when nothing moved) and lets the lock go, which ends
+// the edit. `saved` tells whether a file was written.
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved = nullptr);
