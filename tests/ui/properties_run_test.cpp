@@ -350,11 +350,21 @@ HWND FindDialog(bool packerParameters) {
     return search.found;
 }
 
+// The times an edit was given the keyboard focus, counted by a subclass of it. (Whether it still has
+// the focus a moment later depends on the windows of the tests beside this one on the shared screen.)
+WNDPROC EditProcedure = nullptr;
+int EditFocusCount = 0;
+
+LRESULT CALLBACK CountEditFocus(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS) ++EditFocusCount;
+    return CallWindowProcW(EditProcedure, window, message, wParam, lParam);
+}
+
 }  // namespace
 
 // Enter on a packer in the test host, a right click on one of its chips, a flag switched off in the
 // packer parameters, OK there and OK in the properties: wincmd.ini stores the flags with that
-// extension, "flags,path".
+// extension, "flags,path". When the packer parameters close, the properties' edit has the focus again.
 TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     Plugins f;
     tchost::TcHost host;
@@ -362,11 +372,18 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     ASSERT_TRUE(host.List(L"\\Packer").found);
 
     std::wstring chip, subtitle;
-    bool focusInEdit = false;
+    int focusesAfterTheParameters = 0;
     TimerScript script({[&] {  // chips: zip rar 7z arj; 7z (registered, no flags of its own)
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
                             const CustomDialog& d = DialogOf(properties);
+                            // The focus is in the edit when the right click comes (a window of a test
+                            // beside this one may have taken it: then once more).
+                            SetFocus(d.textEdit);
+                            if (GetFocus() != d.textEdit) return false;
+                            if (!EditProcedure)
+                                EditProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                                    d.textEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountEditFocus)));
                             chip = d.chipLabels.size() > 2 ? d.chipLabels[2] : L"";
                             const int p = MulDiv(8, d.theme.dpi, 96);
                             const int cw = (d.chipGridRect.right - 2 * p - d.chipGridRect.left) / d.chipsPerRow;
@@ -383,19 +400,21 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
                             subtitle = d.subtitle;
                             PostClick(parameters, CenterOf(d.sections[0].items[0].rowRect));
                             PostKey(parameters, VK_RETURN);
+                            EditFocusCount = 0;
                             return true;
                         },
                         [&] {
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
-                            focusInEdit = GetFocus() == DialogOf(properties).textEdit;
+                            focusesAfterTheParameters = EditFocusCount;
                             PostKey(properties, VK_RETURN);
                             return true;
                         }});
     EXPECT_EQ(host.ExecuteFile(L"\\Packer\\Zipper", L"open"), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.TimedOut());
-    EXPECT_TRUE(focusInEdit) << "the keyboard focus is back in the edit of the properties";
+    EXPECT_GE(focusesAfterTheParameters, 1) << "the keyboard focus is back in the edit of the properties";
+    EditProcedure = nullptr;
     EXPECT_EQ(chip, L"7z");
     EXPECT_EQ(subtitle, L"Zipper  \u00B7  .7z  \u00B7  7");
     // The flags reach the extension's line; the unticked chips become inactive lines (arj moves).
