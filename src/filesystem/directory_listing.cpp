@@ -44,17 +44,17 @@ bool FillListing(DirectoryListing* listing, const VirtualPath& path) {
         AddEntries(listing, GetTypeListing(path.type, true).entries);
         return true;
     }
-    if (CurrentSettings.showExtensionFolder)
+    if (CurrentSettings().showExtensionFolder)
         AddListingItem(listing, ShownName(ExtensionFolderName), FILE_ATTRIBUTE_DIRECTORY);
-    if (CurrentSettings.view == ViewGrouped) {
+    if (CurrentSettings().view == ViewGrouped) {
         for (const TextPair& folder : TypeFolderNames)
             AddListingItem(listing, ShownName(folder), FILE_ATTRIBUTE_DIRECTORY);
     } else {
         if (!CanLocateTotalCommander()) return false;
         for (const TypeListing& type : GetAllTypeListings(true)) AddEntries(listing, type.entries);
     }
-    if (CurrentSettings.showOrderEntry) AddListingItem(listing, ShownName(OrderEntryName), kPluginAttributes);
-    if (CurrentSettings.showSettingsEntry) AddListingItem(listing, ShownName(SettingsEntryName), kPluginAttributes);
+    if (CurrentSettings().showOrderEntry) AddListingItem(listing, ShownName(OrderEntryName), kPluginAttributes);
+    if (CurrentSettings().showSettingsEntry) AddListingItem(listing, ShownName(SettingsEntryName), kPluginAttributes);
     return true;
 }
 

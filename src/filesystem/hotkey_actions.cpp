@@ -88,7 +88,7 @@ std::optional<ListingEntry> EntryUnderCaret(HWND& top) {
     const ListedFolder listed = LastListing();
     VirtualPath path = ParseVirtualPath(listed.LastListedPath.c_str());
     if (!path.single || path.byExtension || !path.name.empty() || path.type == Packer) return std::nullopt;
-    if (path.type < 0 && CurrentSettings.view != ViewList) return std::nullopt;
+    if (path.type < 0 && CurrentSettings().view != ViewList) return std::nullopt;
     // Only the list that shows that listing: an ordinary file named like a plugin in the other panel
     // is no plugin.
     if (!ListMirrorsListing(focus, listed.ListedNames)) return std::nullopt;

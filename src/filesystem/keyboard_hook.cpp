@@ -25,13 +25,15 @@ void RecoverFromCrash(Hotkey hotkey) {
         Hotkeys.windowUpdateLocked = false;
     }
     if (++Hotkeys.crashCount < kCrashesBeforeSwitchOff) return;
-    if (hotkey == Hotkey::Toggle) CurrentSettings.toggleHotkey = false;
-    else CurrentSettings.reorderHotkey = false;
+    UpdateSettings([hotkey](ManagerSettings& settings) {
+        if (hotkey == Hotkey::Toggle) settings.toggleHotkey = false;
+        else settings.reorderHotkey = false;
+    });
 }
 
 // True when the key was used and is to be swallowed.
 bool HandleKey(int code, WPARAM key, LPARAM flags) {
-    const Hotkey hotkey = DecideHotkey(code, key, flags, PressedModifiers(), Hotkeys.busy, CurrentSettings);
+    const Hotkey hotkey = DecideHotkey(code, key, flags, PressedModifiers(), Hotkeys.busy, CurrentSettings());
     if (hotkey == Hotkey::None || !LastListing().ListedOnce) return false;
     // Keys typed into the manager's own dialogs and order window are theirs (Ctrl+Del in a text
     // field, the order window's own Ctrl+Up and Ctrl+Down).

@@ -65,11 +65,11 @@ bool LocateTotalCommander(TcContext& context) {
     return context.Locate(error);
 }
 
-bool TypeMarkersShown() { return CurrentSettings.view == ViewList && CurrentSettings.listShowType; }
+bool TypeMarkersShown() { return CurrentSettings().view == ViewList && CurrentSettings().listShowType; }
 
 // In the list view without type codes the display names of one type depend on the names of the
 // other three, so all four are built together.
-bool NamesDependOnAllTypes() { return CurrentSettings.view == ViewList && !CurrentSettings.listShowType; }
+bool NamesDependOnAllTypes() { return CurrentSettings().view == ViewList && !CurrentSettings().listShowType; }
 
 // The name a plugin is shown under. A name that the host could not use in a path (empty, "." or
 // "..", holding a backslash or a NUL, as a hostile wincmd.ini can make them) gives way to the file
@@ -217,7 +217,7 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
         }
     }
 
-    const bool numbered = type != Packer && (CurrentSettings.view == ViewGrouped || CurrentSettings.listShowNumber);
+    const bool numbered = type != Packer && (CurrentSettings().view == ViewGrouped || CurrentSettings().listShowNumber);
     const bool markers = TypeMarkersShown();
     int counter = 0;
     std::unordered_map<std::wstring, int> counts;
@@ -349,7 +349,7 @@ std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retrie
     if (path.name.empty()) return std::nullopt;
     if (path.byExtension && path.extension.empty()) return std::nullopt;
     const bool atRoot = !path.byExtension && (path.type < 0 || path.type >= 4);
-    if (atRoot && CurrentSettings.view != ViewList) return std::nullopt;
+    if (atRoot && CurrentSettings().view != ViewList) return std::nullopt;
     for (int pass = 0; pass <= retries; ++pass) {
         const bool force = pass == 1;
         std::optional<ListingEntry> found;

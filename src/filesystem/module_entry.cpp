@@ -22,6 +22,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         StopHotkeyTimers();  // their procedures leave with the module
         if (DialogClassName[0]) UnregisterClassW(DialogClassName, Host.moduleInstance);
         if (OrderWindowClassName[0]) UnregisterClassW(OrderWindowClassName, Host.moduleInstance);
+        ReleaseSettingsSnapshots();  // the thread slot goes back to the process, which may load the module again
     }
     return TRUE;
 }

@@ -74,7 +74,7 @@ void ReportUninstall(const PluginEntry& entry, bool filesInUse) {
                                     L"Neustart von Total Commander können sie gelöscht werden.",
                                     L" was unregistered, but its files are still in use. They can be deleted after "
                                     L"restarting Total Commander."));
-    } else if (CurrentSettings.messageAfterUninstall) {
+    } else if (CurrentSettings().messageAfterUninstall) {
         ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
                     UiText(L"Total Commander übernimmt das nach einem Neustart.",
                            L"Total Commander applies this after a restart."));
@@ -98,7 +98,7 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
 }  // namespace
 
 UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
-    if (CurrentSettings.askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
+    if (CurrentSettings().askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
     bool filesInUse = false;
     if (!UninstallPlugin(entry, error, filesInUse)) {
