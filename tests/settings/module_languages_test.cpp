@@ -244,7 +244,11 @@ TEST(ModuleChild, DISABLED_LanguageSwitchWhileTextsAreLookedUp) {
     for (std::thread& reader : readers) reader.join();
 
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 401u);  // the set-up ran once, then one table per switch
+    // One table per language (the built-in texts, German, French), however often it was chosen, and
+    // loading the settings again adds none.
+    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 3u);
+    for (int i = 0; i < 5; ++i) LoadSettings();
+    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 3u);
     for (const auto& mine : kept) {
         for (const wchar_t* text : mine) ASSERT_TRUE(isAllowed(text));
     }
