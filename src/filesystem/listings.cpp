@@ -54,10 +54,28 @@ unsigned long long CurrentGeneration() {
 
 const wchar_t* OffMarker() { return UiText(L"aus", L"off"); }
 
-// Appends " (n)" from the second holder of a name on, names compared with ASCII case folding.
+// Total Commander's name field (cFileName of WIN32_FIND_DATAW) holds 259 characters and a NUL. A
+// longer display name would be listed cut and then lead back to no entry, so it is cut here.
+constexpr size_t kMaxDisplayName = MAX_PATH - 1;
+
+// At most `limit` characters, never ending between the two halves of a surrogate pair.
+void CutName(std::wstring& name, size_t limit) {
+    if (name.size() <= limit) return;
+    size_t end = limit;
+    if (end > 0 && IS_HIGH_SURROGATE(name[end - 1])) --end;
+    name.resize(end);
+}
+
+// Cuts the name to the host's name field and appends " (n)" from the second holder of a name on
+// (the name cut shorter where the suffix needs the room), names compared with ASCII case folding.
 void MakeUnique(std::wstring& name, std::unordered_map<std::wstring, int>& counts) {
+    CutName(name, kMaxDisplayName);
     int count = ++counts[ToLowerCase(name)];
-    if (count > 1) name += L" (" + std::to_wstring(count) + L")";
+    if (count > 1) {
+        const std::wstring suffix = L" (" + std::to_wstring(count) + L")";
+        CutName(name, kMaxDisplayName - suffix.size());
+        name += suffix;
+    }
 }
 
 bool LocateTotalCommander(TcContext& context) {
@@ -306,9 +324,11 @@ std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
     std::vector<std::wstring> result;
     for (const std::wstring& extension : raw) {
         // An extension folder is made only from a text that can be a folder name: "\" would make a
-        // folder that holds itself, and an empty or dotted name means something else to the host.
+        // folder that holds itself, an empty or dotted name means something else to the host, and a
+        // name longer than its name field would be listed cut.
         std::wstring normalized = NormalizeExtension(extension);
-        if (IsUsableName(normalized) && std::find(result.begin(), result.end(), normalized) == result.end())
+        if (IsUsableName(normalized) && normalized.size() <= kMaxDisplayName &&
+            std::find(result.begin(), result.end(), normalized) == result.end())
             result.push_back(normalized);
     }
     return result;
