@@ -73,10 +73,13 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> names, folders;
     names.reserve(listing->items.size());
-    for (const WIN32_FIND_DATAW& item : listing->items) names.emplace_back(item.cFileName);
-    RecordListedNames(std::move(names));
+    for (const WIN32_FIND_DATAW& item : listing->items) {
+        names.emplace_back(item.cFileName);
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.emplace_back(item.cFileName);
+    }
+    RecordListedNames(std::move(names), std::move(folders));
     if (!NextListingItem(listing.get(), findData)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return INVALID_HANDLE_VALUE;

@@ -387,9 +387,10 @@ void RecordListedFolder(const std::wstring& path) {
     State.listed.LastListedPath = path;
 }
 
-void RecordListedNames(std::vector<std::wstring> names) {
+void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders) {
     ExclusiveLock lock;
     State.listed.ListedNames = std::move(names);
+    State.listed.ListedFolders = std::move(folders);
 }
 
 ListedFolder LastListing() {
