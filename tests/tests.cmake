@@ -17,7 +17,8 @@ add_library(tovrel_test_support STATIC ${TOVREL_TEST_SUPPORT})
 target_link_libraries(tovrel_test_support PUBLIC tovrel_core GTest::gtest)
 target_include_directories(tovrel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(tovrel_test_support PUBLIC
-  TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+  TOVREL_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata"
+  TOVREL_DIST_DIR="${CMAKE_SOURCE_DIR}/dist")
 
 # Optional pieces that the test suites build on (tiny real plugins, the test host).
 foreach(part plugins host tar screenshots)
