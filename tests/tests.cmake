@@ -67,6 +67,23 @@ foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
     ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
 endforeach()
 
+# Saves that fail part-way: the FileSizeLimit cases run once more with every file that the program
+# writes limited to 1 MB, where a write fails as on a full disk. They are disabled in the ordinary
+# run, and each first checks that the limit took effect.
+add_test(NAME file_size_limit
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-file-size-limit 1024 ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_also_run_disabled_tests --gtest_filter=FileSizeLimit.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
+
+# The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
+# cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin
+# is missing.
+add_test(NAME no_recycle_bin
+  COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=NoRecycleBin.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(no_recycle_bin PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_XDG_DATA_HOME=/dev/null")
+
 # The DLLs themselves: machine types, export names, imports (the 32-bit one cannot run here).
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
 add_test(NAME dll_exports

@@ -1,6 +1,7 @@
 #include "config/ini_file.h"
 
 #include "config/file_io.h"
+#include "config/file_rewrite.h"
 #include "config/string_helpers.h"
 #include "config/text_codec.h"
 #include "config/win_handles.h"
@@ -175,7 +176,7 @@ bool IniFile::Load(const std::wstring& filePath) {
     return true;
 }
 
-bool IniFile::Save(std::wstring& error) {
+bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     if (!dirty) return true;
 
     // The whole text is worked out before the file is opened, so that running out of memory can
@@ -194,7 +195,12 @@ bool IniFile::Save(std::wstring& error) {
     if (encoding == Utf8Bom) addMadeBytes("\xEF\xBB\xBF");
     else if (encoding == Utf16LeBom) addMadeBytes("\xFF\xFE");
     for (const IniLine& line : lines) {
-        if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
+        if (readBytesFit && line.IsAsReadFrom(content.get()) && !line.NewNumber().empty()) {
+            // Renumbered: the new digits, then the bytes after the old number as they were read.
+            const size_t start = made.size();
+            AppendEncoded(made, line.NewNumber(), encoding);
+            AddPiece(pieces, true, start, made.size() - start);
+        } else if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
             const size_t start = made.size();
             AppendEncoded(made, line.text(), encoding);
             AddPiece(pieces, true, start, made.size() - start);
@@ -210,24 +216,26 @@ bool IniFile::Save(std::wstring& error) {
             addMadeBytes(lineEnd);
     }
     if (encoding == Utf16LeBom) addMadeBytes(trailingOddByte);
+    uint64_t size = 0;
+    for (const SavePiece& piece : pieces) size += piece.length;
     PieceWriter out;  // its buffer too is there before the file is opened
 
-    if (backupOnSave) CopyFileW(path.c_str(), (path + L".tovrel-bak").c_str(), FALSE);
+    // The backup holds what the disk held, and gives it back should the write fail part-way; the
+    // bytes loaded do that for a file saved without one (or whose backup could not be made).
+    PriorBytes prior;
+    prior.path = path;
+    prior.loaded = content;
+    const std::wstring backup = path + L".tovrel-bak";
+    if (backupOnSave && CopyFileW(path.c_str(), backup.c_str(), FALSE)) prior.backup = backup;
 
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        const DWORD code = GetLastError();
-        error = path + L": cannot write (" + std::to_wstring(code) + L")";
-        return false;
-    }
-    out.file = file.Get();
-    for (const SavePiece& piece : pieces)
-        out.Append((piece.made ? std::string_view(made) : read).substr(piece.start, piece.length));
-    if (!out.Finish() || !SetEndOfFile(file.Get())) {
-        error = path + L": write failed";
-        return false;
-    }
+    auto write = [&](HANDLE file) {
+        out.file = file;
+        for (const SavePiece& piece : pieces)
+            out.Append((piece.made ? std::string_view(made) : read).substr(piece.start, piece.length));
+        return out.Finish();
+    };
+    if (!RewriteFile(prior, size, write, error)) return false;
+    if (saved) *saved = std::move(prior);
     dirty = false;
     return true;
 }
@@ -337,11 +345,42 @@ bool ConfigFiles::CheckOneCopyPerFile(std::wstring& error) const {
     return true;
 }
 
-bool ConfigFiles::SaveAll(std::wstring& error) {
-    if (!CheckOneCopyPerFile(error)) return false;
-    for (const auto& file : files)
-        if (!file->Save(error)) return false;
+bool ConfigFiles::Save(IniFile& file, std::wstring& error) {
+    if (!file.dirty) return true;
+    const std::wstring full = FullFilePath(file.path);
+    auto earlier = std::find_if(saved.begin(), saved.end(),
+                                [&](const PriorBytes& prior) { return SameFilePath(FullFilePath(prior.path), full); });
+    if (earlier != saved.end()) {
+        const bool backup = file.backupOnSave;
+        file.backupOnSave = false;
+        const bool ok = file.Save(error);
+        file.backupOnSave = backup;
+        return ok;
+    }
+    PriorBytes prior;
+    if (!file.Save(error, &prior)) return false;
+    saved.push_back(std::move(prior));
     return true;
+}
+
+bool ConfigFiles::PutBackSaved(std::wstring& error) {
+    bool ok = true;
+    for (auto prior = saved.rbegin(); prior != saved.rend(); ++prior) {
+        ok = PutBackPriorBytes(*prior, error) && ok;
+        const std::wstring full = FullFilePath(prior->path);
+        for (const auto& file : files)
+            if (SameFilePath(file->fullPath, full)) file->dirty = true;
+    }
+    saved.clear();
+    return ok;
+}
+
+bool ConfigFiles::SaveAll(std::wstring& error, IniFile* first) {
+    if (!CheckOneCopyPerFile(error)) return false;
+    bool ok = !first || Save(*first, error);
+    for (size_t i = 0; ok && i < files.size(); ++i) ok = Save(*files[i], error);
+    if (!ok) PutBackSaved(error);
+    return ok;
 }
 
 bool ReadIniValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,

@@ -2,6 +2,7 @@
 // An ini file held as ordered lines, written back exactly as read except for the lines that changed,
 // and the set of ini files that one configuration operation opens and saves together.
 
+#include "config/file_rewrite.h"
 #include "config/ini_line.h"
 
 #include <memory>
@@ -24,7 +25,10 @@ struct IniFile {
     std::shared_ptr<const IniFileContent> content;
 
     bool Load(const std::wstring& filePath);
-    bool Save(std::wstring& error);
+    // Writes the lines in place when they changed, after a backup copy (when backupOnSave). A save
+    // that fails leaves the file as it was. On success `saved`, when given, learns how to put the
+    // file back as it was before.
+    bool Save(std::wstring& error, PriorBytes* saved = nullptr);
 
     int FindSection(const std::wstring& name) const;
     int SectionEnd(int headerIndex) const;
@@ -50,8 +54,18 @@ struct ConfigFiles {
     // on disk after all (a hard link, a short name, another drive letter): saving both would lose the
     // changes of one.
     bool CheckOneCopyPerFile(std::wstring& error) const;
-    // Saves every changed file in order of opening, after CheckOneCopyPerFile; stops at the first failure.
-    bool SaveAll(std::wstring& error);
+    // Saves every changed file in order of opening (`first`, when given, before all others), after
+    // CheckOneCopyPerFile. The first failure stops the saves, and every file saved through this set
+    // before it is put back as it was, so that a change is on disk either whole or not at all.
+    bool SaveAll(std::wstring& error, IniFile* first = nullptr);
+    // Saves one file, also a copy of one of the set's files, and remembers how to put it back. A file
+    // saved a second time is not backed up again: its backup keeps what it held before the first.
+    bool Save(IniFile& file, std::wstring& error);
+    // Puts every file saved through this set back as it was before its first save, latest first, and
+    // marks the set's files changed again. False, with a note added to `error`, when one could not be.
+    bool PutBackSaved(std::wstring& error);
+
+    std::vector<PriorBytes> saved;  // one per file saved through the set, in order of first saving
 };
 
 struct KeyValue {

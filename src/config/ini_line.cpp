@@ -15,6 +15,7 @@ namespace {
 const size_t kBlockCharacters = 16 * 1024;
 
 bool IsAsciiBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Writes the bytes as UTF-16 when they are all ASCII (each byte is then its own character) and
 // returns true; false otherwise, with `to` undefined.
@@ -49,10 +50,10 @@ size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* to) {
 
 }  // namespace
 
-std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length) const {
+std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length, std::wstring_view prefix) const {
     const char* bytes = bytes_.data() + start;
-    if (length == 0) return std::wstring_view();
-    const size_t most = encoding_ == Utf16LeBom ? length / 2 : length;
+    if (length == 0 && prefix.empty()) return std::wstring_view();
+    const size_t most = (encoding_ == Utf16LeBom ? length / 2 : length) + prefix.size();
     wchar_t* to;
     if (most > kBlockCharacters) {
         // A block of its own, full at once: the block before it stays the last one, the one to fill.
@@ -66,20 +67,24 @@ std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length) const 
         }
         to = blocks_.back().get() + (kBlockCharacters - blockFree_);
     }
+    const wchar_t* const begin = to;
+    std::copy(prefix.begin(), prefix.end(), to);
+    to += prefix.size();
 
     size_t count;
     if (encoding_ == Utf16LeBom) {
-        for (size_t i = 0; i < most; ++i)
+        count = length / 2;
+        for (size_t i = 0; i < count; ++i)
             to[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-        count = most;
     } else if (WidenAscii(bytes, length, to)) {
         count = length;
     } else {
         count = encoding_ == Utf8Bom ? DecodeUtf8(bytes, length, to) : DecodeAnsi(bytes, length, to);
     }
+    count += prefix.size();
     if (most <= kBlockCharacters) blockFree_ -= count;
-    return std::wstring_view(to, count);
+    return std::wstring_view(begin, count);
 }
 
 IniLine::IniLine(const IniFileContent& content, uint32_t start, uint32_t length)
@@ -107,6 +112,7 @@ void IniLine::SetOwnText(std::wstring_view text) {
     textLength_ = static_cast<uint32_t>(text.size());
     byteStart_ = byteLength_ = 0;
     decoded_ = false;
+    numberLength_ = 0;
     first_ = FirstNonBlankOfText();
 }
 
@@ -125,6 +131,7 @@ void IniLine::CopyFields(const IniLine& other) noexcept {
     byteLength_ = other.byteLength_;
     first_ = other.first_;
     decoded_ = other.decoded_;
+    numberLength_ = other.numberLength_;
 }
 
 IniLine::IniLine(const IniLine& other) {
@@ -145,6 +152,7 @@ void IniLine::TakeFrom(IniLine& other) noexcept {
     other.textLength_ = 0;
     other.first_ = 0;
     other.decoded_ = false;
+    other.numberLength_ = 0;
 }
 
 IniLine& IniLine::operator=(const IniLine& other) {
@@ -180,6 +188,49 @@ wchar_t IniLine::FirstNonBlankOfText() const {
     for (wchar_t c : text())
         if (!IsWhitespaceChar(c)) return c;
     return 0;
+}
+
+bool IniLine::Renumber(uint32_t number) {
+    const std::wstring digits = std::to_wstring(number);
+    const std::wstring_view text = this->text();
+    size_t first = 0;
+    while (first < text.size() && IsWhitespaceChar(text[first])) ++first;
+    size_t count = 0;
+    while (first + count < text.size() && IsAsciiDigit(text[first + count])) ++count;
+    if (count == 0) return false;
+
+    // A read line: its first digit in the bytes is the first code unit that is an ASCII digit. No
+    // byte of a longer character is one (trail bytes of the double-byte code pages start at 0x40,
+    // UTF-8 continuation bytes at 0x80), so the number's digits there are those of the text, unless
+    // a byte the code page cannot decode took one along; then the line is given its text instead.
+    if (content_ && numberLength_ == 0) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(content_->bytes().data()) + byteStart_;
+        const size_t step = content_->encoding() == Utf16LeBom ? 2 : 1;
+        auto isDigitAt = [&](size_t at) {
+            return at + step <= byteLength_ && bytes[at] >= '0' && bytes[at] <= '9' && (step == 1 || bytes[at + 1] == 0);
+        };
+        size_t at = 0;
+        while (at + step <= byteLength_ && !isDigitAt(at)) at += step;
+        size_t end = at, found = 0;
+        for (; isDigitAt(end); end += step) ++found;
+        if (found == count) {
+            byteStart_ += static_cast<uint32_t>(end);
+            byteLength_ -= static_cast<uint32_t>(end);
+            numberLength_ = static_cast<uint8_t>(count);  // the slice now starts after the number
+        }
+    }
+    if (content_ && numberLength_ > 0) {
+        const std::wstring_view renumbered = content_->Decode(byteStart_, byteLength_, digits);
+        text_ = renumbered.data();
+        textLength_ = static_cast<uint32_t>(renumbered.size());
+        decoded_ = true;
+        numberLength_ = static_cast<uint8_t>(digits.size());
+        first_ = digits[0];
+        return true;
+    }
+    IniLine changed(digits + std::wstring(text.substr(first + count)));
+    *this = std::move(changed);
+    return true;
 }
 
 std::string_view IniLine::ReadBytes() const {

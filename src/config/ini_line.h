@@ -6,7 +6,8 @@
 // (bytes that are no character of the code page, invalid UTF-8) survives a save, line by line. Its
 // text is decoded only when something first looks at it, so loading a large file costs no
 // allocation per line. A line given another text, or made by the program, holds that text itself
-// and is encoded in the file's encoding when saved.
+// and is encoded in the file's encoding when saved. A read line given a new number (Renumber) holds
+// the digits of that number itself, and keeps the slice of the bytes that follow the old one.
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +28,9 @@ public:
     IniFileContent(std::string bytes, IniEncoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {}
     const std::string& bytes() const { return bytes_; }
     IniEncoding encoding() const { return encoding_; }
-    // The text of the bytes [start, start + length), decoded into storage that lives as long as this.
-    std::wstring_view Decode(uint32_t start, uint32_t length) const;
+    // The text of the bytes [start, start + length), decoded into storage that lives as long as this;
+    // `prefix` stands before it there.
+    std::wstring_view Decode(uint32_t start, uint32_t length, std::wstring_view prefix = {}) const;
 
 private:
     std::string bytes_;
@@ -65,9 +67,20 @@ public:
     wchar_t FirstNonBlank() const { return first_ != kFirstUnknown ? first_ : FirstNonBlankOfText(); }
 
     // Still as read, from `content`; its bytes are the slice it came from (code units of the file's
-    // encoding, without the line end).
+    // encoding, without the line end), after the new number when the line has one.
     bool IsAsReadFrom(const IniFileContent* content) const { return content_ && content_ == content; }
     std::string_view ReadBytes() const;
+
+    // A line that begins with a number (after blanks), such as the key of a numbered plugin line,
+    // with another number in place of that one and of the blanks before it. A read line keeps the
+    // bytes of everything after the old number: only the digits are new, and a text that the file's
+    // code page cannot give back (no character, or two byte sequences read as one) survives. False,
+    // the line unchanged, when it does not begin with a number.
+    bool Renumber(uint32_t number);
+    // The digits that Renumber put before the read bytes (an empty text when it did not).
+    std::wstring_view NewNumber() const {
+        return content_ && numberLength_ > 0 ? text().substr(0, numberLength_) : std::wstring_view();
+    }
 
 private:
     static const wchar_t kFirstUnknown = 0xFFFF;  // a noncharacter: never the first of a line's text
@@ -84,6 +97,7 @@ private:
     uint32_t byteLength_ = 0;
     wchar_t first_ = 0;  // FirstNonBlank(), or kFirstUnknown when the text must tell
     mutable bool decoded_ = false;
+    uint8_t numberLength_ = 0;  // read line: the digits of a new number in front of its bytes
 };
 
 bool operator==(const IniLine& line, std::wstring_view text);

@@ -1,5 +1,6 @@
 #include "config/packer_extensions.h"
 
+#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -35,6 +36,10 @@ std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>
         // the key is trimmed when it is read (".\tzip" would come back as zip and a second packer
         // would claim zip), a line break would start a line of its own.
         if (extension.find_first_of(L"=;,[]") != std::wstring::npos) continue;
+        // Nor is a path an extension: no file name ends in one holding '\' or '/', and one holding
+        // ".." comes from a name that tries to climb out of a folder.
+        if (extension.find_first_of(L"\\/") != std::wstring::npos || extension.find(L"..") != std::wstring::npos)
+            continue;
         auto unfit = [](wchar_t c) { return IsWhitespaceChar(c) || IsControlChar(c); };
         if (std::any_of(extension.begin(), extension.end(), unfit)) continue;
         // A '$' key is no plugin line, and RedirectSection would send the whole section into the
@@ -75,6 +80,8 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
         error = IsPluginType(entry.type) ? L"packer" : L"not found";
         return false;
     }
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, kPackerSection, error);
     if (!sectionFile) return false;
@@ -147,13 +154,10 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     }
 
     // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
-    // into [PackerPlugins]. Saving the two files one after the other could lose the lines of one
-    // direction if the second save failed, so the receiving side always comes first: the inactive
-    // file with its additions only, then [PackerPlugins], then every file in its final form (the
-    // inactive file without a second backup, so the backup keeps the state before this change).
-    if (staged) {
-        if (!files.CheckOneCopyPerFile(error) || !additionsOnly.Save(error)) return false;
-        inactiveFile->backupOnSave = false;
-    }
+    // into [PackerPlugins]. A failed save puts back the files saved before it; should that fail too,
+    // the receiving side has always come first, so that no line is lost: the inactive file with its
+    // additions only, then [PackerPlugins], then every file in its final form (the inactive file
+    // without a second backup, so the backup keeps the state before this change).
+    if (staged && (!files.CheckOneCopyPerFile(error) || !files.Save(additionsOnly, error))) return false;
     return SaveGainingFileFirst(files, sectionFile, error);
 }

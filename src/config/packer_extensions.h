@@ -19,8 +19,8 @@ struct ExtFlags {
 
 // The valid extensions, trimmed, without leading '.' and '*', in input order and without
 // case-insensitive duplicates. Texts that could not stand as a [PackerPlugins] key are dropped: one
-// holding any of "=;,[]", white space or a control character, one beginning with '$', and
-// RedirectSection.
+// holding any of "=;,[]", white space or a control character, one holding '\', '/' or "..", one
+// beginning with '$', and RedirectSection.
 std::vector<std::wstring> NormalizeExtensionList(const std::vector<std::wstring>& texts);
 
 // True with the flags when the value begins with a flags prefix (digits before its first ','); false,

@@ -1,5 +1,6 @@
 #include "config/plugin_order.h"
 
+#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -100,6 +101,8 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;

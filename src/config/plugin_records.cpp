@@ -24,15 +24,22 @@ std::wstring_view NumberKey(std::wstring_view digits) {
 
 bool NumberLess(std::wstring_view a, std::wstring_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
 
-// One numbered line as it is read: its place, which of the two keys, its value.
+// What a numbered key says of its line.
+enum class NumberedKind { Path, Detect, Other };
+
+// One numbered line as it is read: its place, its kind, its value and where it stands.
 struct NumberedLine {
     std::wstring_view number;
-    bool detect;
+    NumberedKind kind;
     std::wstring_view value;
+    int line;
 };
 
-bool IsDetectKey(std::wstring_view key) {
-    return key.size() >= 8 && EndsWithIgnoreCase(key, kDetectSuffix) && IsAllDigits(key.substr(0, key.size() - 7));
+// The digits of N in a key N or N_suffix; empty for any other key.
+std::wstring_view NumberOfKey(std::wstring_view key) {
+    const size_t digits = std::min(key.find_first_not_of(L"0123456789"), key.size());
+    if (digits == 0 || (digits < key.size() && key[digits] != L'_')) return std::wstring_view();
+    return key.substr(0, digits);
 }
 
 // Packer and file-system lines: a ';' in the first column is a comment; no key, a '$' key and
@@ -45,30 +52,49 @@ bool ReadPluginKeyLine(std::wstring_view line, std::wstring_view& key, std::wstr
 
 }  // namespace
 
-bool IsNumberedKey(std::wstring_view key) { return IsAllDigits(key) || IsDetectKey(key); }
+bool IsNumberedKey(std::wstring_view key) { return !NumberOfKey(key).empty(); }
+
+bool IsDetectKey(std::wstring_view key) {
+    return key.size() >= 8 && EndsWithIgnoreCase(key, kDetectSuffix) && IsAllDigits(key.substr(0, key.size() - 7));
+}
 
 std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section) {
     std::vector<NumberedEntry> result;
     int header = file.FindSection(section);
     if (header < 0) return result;
     // The lines in the order of their places (stably, so that of two lines for one key the later
-    // one, read last, wins); then one entry per place that has a path.
+    // one, read last, wins); then one entry per place that has a path, with the lines of its place.
     std::vector<NumberedLine> numbered;
     int end = file.SectionEnd(header);
     std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
         if (!SplitKeyLine(file.lines[i].text(), key, value)) continue;
-        if (IsAllDigits(key)) numbered.push_back({NumberKey(key), false, value});
-        else if (IsDetectKey(key)) numbered.push_back({NumberKey(key.substr(0, key.size() - 7)), true, value});
+        const std::wstring_view number = NumberOfKey(key);
+        if (number.empty()) continue;
+        const NumberedKind kind = number.size() == key.size() ? NumberedKind::Path
+                                  : IsDetectKey(key)          ? NumberedKind::Detect
+                                                              : NumberedKind::Other;
+        numbered.push_back({NumberKey(number), kind, value, i});
     }
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const NumberedLine& a, const NumberedLine& b) { return NumberLess(a.number, b.number); });
     for (size_t first = 0; first < numbered.size();) {
         size_t last = first;
-        std::wstring_view path, detect;
-        for (; last < numbered.size() && numbered[last].number == numbered[first].number; ++last)
-            (numbered[last].detect ? detect : path) = numbered[last].value;
-        if (!path.empty()) result.push_back(NumberedEntry{std::wstring(path), std::wstring(detect)});
+        const NumberedLine* path = nullptr;
+        const NumberedLine* detect = nullptr;
+        for (; last < numbered.size() && numbered[last].number == numbered[first].number; ++last) {
+            if (numbered[last].kind == NumberedKind::Path) path = &numbered[last];
+            else if (numbered[last].kind == NumberedKind::Detect) detect = &numbered[last];
+        }
+        if (path && !path->value.empty()) {
+            NumberedEntry entry{std::wstring(path->value), detect ? std::wstring(detect->value) : std::wstring(), {}};
+            entry.lines.reserve(last - first);
+            entry.lines.push_back(file.lines[path->line]);
+            if (detect) entry.lines.push_back(file.lines[detect->line]);
+            for (size_t k = first; k < last; ++k)
+                if (numbered[k].kind == NumberedKind::Other) entry.lines.push_back(file.lines[numbered[k].line]);
+            result.push_back(std::move(entry));
+        }
         first = last;
     }
     return result;

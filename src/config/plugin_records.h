@@ -48,10 +48,15 @@ struct PluginEntry {
     bool inCommanderFolder = false;
 };
 
-// Texts after '=' of the keys N and N_detect, exactly as stored.
+// Texts after '=' of the keys N and N_detect, exactly as stored, and the plugin's lines as read: its
+// N and N_detect lines and every other key N_suffix of it that Total Commander keeps (N_date,
+// N_flags), in the order read. WriteNumberedEntries carries the lines along with the plugin; one
+// that still holds `path` or `detect` keeps its bytes. The lines point into the file they were
+// read from: valid while it lives. An entry made by the program has no lines.
 struct NumberedEntry {
     std::wstring path;
     std::wstring detect;
+    std::vector<IniLine> lines = {};
 };
 
 struct PackerLine {
@@ -70,8 +75,10 @@ struct InactiveEntry {
     std::wstring extra;
 };
 
-// True when the key of a numbered section line is N or N_detect (N all digits).
+// True when the key of a numbered section line is N or N_suffix (N all digits, such as N_detect).
 bool IsNumberedKey(std::wstring_view key);
+// True for the key N_detect (any letter case).
+bool IsDetectKey(std::wstring_view key);
 
 std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section);
 std::wstring PackerValuePath(const std::wstring& value);

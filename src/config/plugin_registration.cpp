@@ -1,11 +1,55 @@
 #include "config/plugin_registration.h"
 
+#include "config/config_lock.h"
 #include "config/packer_extensions.h"
+#include "config/path_identity.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
 
+#include <windows.h>
+
 namespace {
+
+const wchar_t kCommanderPathVariable[] = L"%COMMANDER_PATH%";
+
+// True when the text, written into a file of this encoding, reads back as the same text. A code-page
+// file holds only what the code page has: any other character would be written as the code page's
+// default character, and the path read back would name another file or none.
+bool EncodingHolds(IniEncoding encoding, const std::wstring& text) {
+    if (encoding != Ansi || text.empty()) return true;
+    BOOL usedDefault = FALSE;
+    const int size = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, nullptr, 0, nullptr,
+                                          &usedDefault);
+    if (bytes <= 0 || usedDefault) return false;
+    std::string narrow(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, &narrow[0], bytes, nullptr, &usedDefault);
+    return !usedDefault && WidenText(narrow, CP_ACP) == text;
+}
+
+// The text stored for a plugin path: %COMMANDER_PATH%\... for a path in Total Commander's folder
+// when the context asks for it (the folder spelled long or short), else the path as given.
+std::wstring StoredPath(const TcContext& context, const std::wstring& path) {
+    if (!context.storePathWithVariable) return path;
+    const std::wstring stored = context.ToCommanderPathForm(path);
+    if (stored != path) return stored;
+    std::wstring folder = ShortPathForm(context.commanderPath);
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (path.size() > folder.size() + 1 && path[folder.size()] == L'\\' &&
+        EqualsIgnoreCase(path.substr(0, folder.size()), folder))
+        return kCommanderPathVariable + path.substr(folder.size());
+    return path;
+}
+
+// The first spelling of the path whose stored text the file holds: the path itself, else with its
+// folders in their short form. Empty when neither fits.
+std::wstring SpellingThatFits(const TcContext& context, IniEncoding encoding, const std::wstring& path) {
+    if (EncodingHolds(encoding, StoredPath(context, path))) return path;
+    const std::wstring shortForm = ShortFolderForm(path);
+    if (EncodingHolds(encoding, StoredPath(context, shortForm))) return shortForm;
+    return std::wstring();
+}
 
 // A file-system name that can stand as a key of [FileSystemPlugins]. A '=' would cut the name, a
 // line break would start a line of its own, a leading ';', '$' or '[' would make a comment, a
@@ -43,10 +87,16 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
         return false;
     }
     const std::wstring section = PluginSectionNames[type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
-    const std::wstring stored = context.storePathWithVariable ? context.ToCommanderPathForm(path) : path;
+    const std::wstring stored = StoredPath(context, path);
+    if (!EncodingHolds(sectionFile->encoding, stored)) {
+        error = sectionFile->path + L": cannot hold " + path;
+        return false;
+    }
 
     if (type == Lister || type == Content) {
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
@@ -87,4 +137,21 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
         }
     }
     return files.SaveAll(error);
+}
+
+bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
+                     std::wstring& error) {
+    if (!IsPluginType(type)) {
+        error = L"not found";
+        return false;
+    }
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
+    ConfigFiles files;
+    const IniFile* sectionFile = OpenPluginSectionFile(files, context, PluginSectionNames[type], error);
+    if (!sectionFile) return false;
+    registrable = SpellingThatFits(context, sectionFile->encoding, path);
+    if (!registrable.empty()) return true;
+    error = L"code page";
+    return false;
 }

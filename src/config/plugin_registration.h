@@ -13,7 +13,16 @@
 // storePathWithVariable is set and it lies in Total Commander's folder. `fileSystemName` is read for
 // file-system plugins, `detect` for lister and content plugins, `extensions` for packers.
 // Errors: "wincmd.ini", "no extension", or a file's save message; "not found" for a type that is none
-// of the four kinds, as in every registration change.
+// of the four kinds, as in every registration change; "<file>: cannot hold <path>" when the file that
+// holds the section is a code-page file whose code page lacks a character of the stored path (it
+// would read back as another path). Hand in the path that RegistrablePath gave.
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error);
+
+// The spelling of `path` to register so that the file holding the type's section reads it back as the
+// same file: the path itself when the file's encoding holds its stored text (Unicode files hold any),
+// else the path with its existing folders in their short (8.3) form where that fits; the file name
+// itself is never shortened. Errors: "code page" when no spelling fits, "wincmd.ini", "not found".
+bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
+                     std::wstring& error);

@@ -1,5 +1,6 @@
 #include "config/registration_changes.h"
 
+#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -43,6 +44,8 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
@@ -113,6 +116,8 @@ bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
@@ -145,6 +150,8 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;
@@ -188,6 +195,8 @@ bool SetDetectString(const TcContext& context, const PluginEntry& entry, const s
         return false;
     }
     const std::wstring section = PluginSectionNames[entry.type];
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
     if (!sectionFile) return false;

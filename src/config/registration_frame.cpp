@@ -26,7 +26,5 @@ bool InactiveLineBelongs(const TcContext& context, const InactiveEntry& line, co
 }
 
 bool SaveGainingFileFirst(ConfigFiles& files, IniFile* gaining, std::wstring& error) {
-    if (!files.CheckOneCopyPerFile(error)) return false;
-    if (gaining && !gaining->Save(error)) return false;
-    return files.SaveAll(error);
+    return files.SaveAll(error, gaining);
 }

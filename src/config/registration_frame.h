@@ -1,7 +1,7 @@
 #pragma once
 // What every change to a plugin's registration shares: opening wincmd.ini and the file that holds
 // the plugin's section, telling the plugin's own lines from everyone else's, and saving so that a
-// failure half way never leaves a plugin registered nowhere.
+// failure half way leaves the configuration as it was.
 
 #include "config/ini_file.h"
 #include "config/plugin_records.h"
@@ -26,6 +26,6 @@ bool InactiveLineBelongs(const TcContext& context, const InactiveEntry& line, co
                          const std::wstring& matchPath, bool pathPartOnly);
 
 // Saves `gaining` (the file that receives the lines a change moves; may be null) before the other
-// changed files, and stops at the first failure. When the losing file cannot be written afterwards,
-// the plugin is then registered twice rather than nowhere.
+// changed files. A failure puts back the files saved before it; should that fail too, the plugin is
+// then registered twice rather than nowhere.
 bool SaveGainingFileFirst(ConfigFiles& files, IniFile* gaining, std::wstring& error);

@@ -12,47 +12,67 @@ bool IsNumberedLine(std::wstring_view line) {
     return SplitKeyLine(line, key, value) && IsNumberedKey(key);
 }
 
+// The line begins with these digits of a number: no blank before them, and no other digit after.
+bool BeginsWithNumber(std::wstring_view line, std::wstring_view digits) {
+    return line.size() > digits.size() && line.compare(0, digits.size(), digits) == 0 &&
+           !(line[digits.size()] >= L'0' && line[digits.size()] <= L'9');
+}
+
 }  // namespace
 
 void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std::vector<NumberedEntry>& list) {
     const int header = file.FindOrAddSection(section);
     const int end = file.SectionEnd(header);
 
-    // A new numbered line with the text of the old one in its place (or one or two places on) is that
-    // old line, unchanged: it keeps the bytes it was read from.
-    std::vector<IniLine> body, numbered;
+    std::vector<IniLine> body;
     body.reserve(static_cast<size_t>(end - header - 1) + list.size() * 2);
     size_t insertAt = std::wstring::npos;
     for (int i = header + 1; i < end; ++i) {
         IniLine& line = file.lines[i];
         if (IsNumberedLine(line.text())) {
             if (insertAt == std::wstring::npos) insertAt = body.size();
-            numbered.push_back(std::move(line));
         } else {
             body.push_back(std::move(line));
         }
     }
     if (insertAt == std::wstring::npos) insertAt = body.size();
 
-    size_t next = 0;  // old numbered lines before this one are taken or passed over
-    auto lineFor = [&](std::wstring_view text) {
-        for (size_t k = next; k < numbered.size() && k < next + 3; ++k)
-            if (numbered[k] == text) {
-                next = k + 1;
-                return std::move(numbered[k]);
-            }
-        return IniLine(text);
-    };
+    // Each plugin's lines: N and N_detect, then its other keys in the order read. A line read for it
+    // that still holds its path or detect string is that line with the plugin's new number, keeping
+    // its bytes; a path or detect string the caller changed is written anew.
     std::vector<IniLine> block;
     block.reserve(list.size() * 2);
     std::wstring text;  // one buffer for every new line's text
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::wstring number = std::to_wstring(i);
-        text.assign(number).append(L"=").append(list[i].path);
-        block.push_back(lineFor(text));
-        if (list[i].detect.empty()) continue;
-        text.assign(number).append(L"_detect=").append(list[i].detect);
-        block.push_back(lineFor(text));
+        const NumberedEntry& entry = list[i];
+        const uint32_t number = static_cast<uint32_t>(i);
+        const IniLine* pathLine = nullptr;
+        const IniLine* detectLine = nullptr;
+        std::wstring_view key, value;
+        for (const IniLine& line : entry.lines) {
+            if (!SplitKeyLine(line.text(), key, value)) continue;
+            if (IsAllDigits(key) && value == entry.path) pathLine = &line;
+            else if (IsDetectKey(key) && value == entry.detect) detectLine = &line;
+        }
+        const std::wstring digits = std::to_wstring(number);
+        auto carry = [&](const IniLine& line) {
+            block.push_back(line);
+            if (!BeginsWithNumber(block.back().text(), digits)) block.back().Renumber(number);
+        };
+        if (pathLine) {
+            carry(*pathLine);
+        } else {
+            text.assign(digits).append(L"=").append(entry.path);
+            block.emplace_back(text);
+        }
+        if (detectLine) {
+            carry(*detectLine);
+        } else if (!entry.detect.empty()) {
+            text.assign(digits).append(L"_detect=").append(entry.detect);
+            block.emplace_back(text);
+        }
+        for (const IniLine& line : entry.lines)
+            if (SplitKeyLine(line.text(), key, value) && !IsAllDigits(key) && !IsDetectKey(key)) carry(line);
     }
     body.insert(body.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(block.begin()),
                 std::make_move_iterator(block.end()));

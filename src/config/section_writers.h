@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
-// Replaces the numbered lines (N and N_detect) of a lister or content section by the list, numbered
-// from 0. The new block stands where the first numbered line stood (at the end of the body when
-// there was none); every other line of the section keeps its order. The section is created when
-// missing, and the file is marked changed every time, so that its save refreshes the backup.
+// Replaces the numbered lines (N, N_detect and every other N_suffix) of a lister or content section
+// by the list, numbered from 0: each plugin's N line, its N_detect line, then the other keys it was
+// read with, so that every key travels with its plugin; numbered lines of no listed plugin go. A
+// line carried along keeps its bytes, with the new number for the old (see NumberedEntry). The new
+// block stands where the first numbered line stood (at the end of the body when there was none);
+// every other line of the section keeps its order. The section is created when missing, and the
+// file is marked changed every time, so that its save refreshes the backup.
 void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std::vector<NumberedEntry>& list);
 
 // The stored form of a detect string: trimmed and in double quotes, "" for a blank text. A line break

@@ -68,21 +68,26 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
         }
         if (CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
         if (!CopyFileReplacing(from, to)) {
-            error = to + L" (" + std::to_wstring(GetLastError()) + L")";
+            error = FileErrorText(to, GetLastError());
             allCopied = false;
         }
     } while (FindNextFileW(find.Get(), &data));
     return allCopied;
 }
 
-void MoveToRecycleBin(const std::wstring& path) {
+bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone) {
+    // Nothing to move; and some shells would ask whether to destroy what they cannot find.
+    if (!PathExists(path)) return false;
     std::wstring list = path;
     list.push_back(L'\0');  // the second NUL ends the list of one name
     SHFILEOPSTRUCTW operation = {};
     operation.wFunc = FO_DELETE;
     operation.pFrom = list.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    // Where no recycle bin takes an item, Windows destroys it instead; with this flag it asks first.
+    if (ifNone == IfNoRecycleBin::AskFirst) operation.fFlags |= FOF_WANTNUKEWARNING;
     SHFileOperationW(&operation);
+    return operation.fAnyOperationsAborted != FALSE;
 }
 
 int PluginTypeFromExtension(const std::wstring& extension) {
@@ -151,23 +156,14 @@ std::wstring TwinFileName(const std::wstring& name) {
     return name + L"64";
 }
 
-std::wstring NormalizedPath(const std::wstring& path) {
-    std::wstring full = path;
-    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length > 0) {
-        std::wstring buffer(length, L'\0');
-        DWORD written = GetFullPathNameW(path.c_str(), length, &buffer[0], nullptr);
-        if (written > 0 && written < length) full = buffer.substr(0, written);
-    }
-    for (wchar_t& c : full)
-        if (c == L'/') c = L'\\';
-    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
-    return ToLowerCase(full);
-}
-
-bool IsStrictlyInside(const std::wstring& path, const std::wstring& folder) {
-    const std::wstring inner = NormalizedPath(path);
-    std::wstring outer = NormalizedPath(folder);
-    if (outer.empty() || outer.back() != L'\\') outer += L'\\';
-    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+std::wstring FileErrorText(const std::wstring& path, unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && IsWhitespaceChar(text.back())) text.pop_back();
+    const std::wstring number = L"(" + std::to_wstring(code) + L")";
+    return path + (text.empty() ? L" " + number : L": " + text + L" " + number);
 }

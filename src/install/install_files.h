@@ -28,9 +28,15 @@ bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& plu
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
                     unsigned short ownMachine = OwnMachineType);
 
-// Moves a file or a whole folder to the recycle bin. Reports nothing: callers that need to know
-// test afterwards whether the path is gone.
-void MoveToRecycleBin(const std::wstring& path);
+// Where no recycle bin can take an item (network drives, some removable drives, items too large for
+// the bin) Windows destroys it instead. The user's files are destroyed only after Windows has asked
+// (AskFirst); the installer's own temporary folders go without a question.
+enum class IfNoRecycleBin { AskFirst, DestroyQuietly };
+
+// Moves a file or a whole folder to the recycle bin. True when the user, asked whether to destroy it
+// instead, said No. Reports nothing else: callers that need to know test afterwards whether the path
+// is gone.
+bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone);
 
 // ".wlx" 0, ".wcx" 1, ".wdx" 2, ".wfx" 3, each also with "64" and in any case; anything else -1.
 int PluginTypeFromExtension(const std::wstring& extension);
@@ -54,8 +60,6 @@ bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginF
 // the extension ends in '4' (x.wlx64 -> x.wlx), else with "64" appended.
 std::wstring TwinFileName(const std::wstring& name);
 
-// An absolute path with "." and ".." parts resolved, '/' read as '\', no trailing backslash, ASCII
-// letters folded: the form in which paths are compared when deciding what lies inside a folder.
-std::wstring NormalizedPath(const std::wstring& path);
-// True when `path` lies strictly inside `folder` (both compared in their normalised forms).
-bool IsStrictlyInside(const std::wstring& path, const std::wstring& folder);
+// "<path>: <the system's own text for the error> (<code>)"; without a text from the system,
+// "<path> (<code>)".
+std::wstring FileErrorText(const std::wstring& path, unsigned long code);

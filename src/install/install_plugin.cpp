@@ -1,6 +1,8 @@
 #include "install/install_plugin.h"
 
 #include "config/file_io.h"
+#include "config/packer_extensions.h"
+#include "config/path_identity.h"
 #include "config/plugin_records.h"
 #include "config/plugin_registration.h"
 #include "config/string_helpers.h"
@@ -10,6 +12,7 @@
 #include "install/archive_extract.h"
 #include "install/host_requests.h"
 #include "install/install_files.h"
+#include "install/install_folder.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 
@@ -23,7 +26,7 @@ struct ExtractionFolder {
     std::wstring path;
     ~ExtractionFolder() { Recycle(); }
     void Recycle() {
-        if (!path.empty()) MoveToRecycleBin(path);
+        if (!path.empty()) MoveToRecycleBin(path, IfNoRecycleBin::DestroyQuietly);
         path.clear();
     }
 };
@@ -33,18 +36,20 @@ const wchar_t* NotExtractableText() {
                   L"This is neither a plugin file (.wlx, .wcx, .wdx, .wfx) nor an archive that can be extracted.");
 }
 
-bool IsFile(const std::wstring& path) {
+// A plain file: no folder, and no link, which could lead anywhere.
+bool IsPlainFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-// The `file` of a pluginst.inf comes from a downloaded archive: it is taken only when it names a
-// plugin file inside the extracted folder. Anything else (a path that leaves the folder, another
-// extension, a folder) leaves the choice to the scan.
+// The `file` and `file64` of a pluginst.inf come from a downloaded archive: each is taken only when it
+// names a plugin file inside the extracted folder. Anything else (a path that leaves the folder,
+// another extension, a folder, a link) counts as not given.
 bool IsPluginFileInside(const std::wstring& folder, const std::wstring& file) {
     if (file.empty() || PluginTypeFromExtension(FileExtension(file)) < 0) return false;
     const std::wstring full = folder + L"\\" + file;
-    return IsStrictlyInside(full, folder) && IsFile(full);
+    return IsStrictlyBelow(IdentifyPath(full), IdentifyPath(folder)) && IsPlainFile(full);
 }
 
 // The first file of the folder's top level (in the order the file system lists them) with a plugin
@@ -65,21 +70,29 @@ bool ScanForPluginFile(const std::wstring& folder, std::wstring& file, int& type
     return false;
 }
 
-std::wstring LastError() { return std::to_wstring(GetLastError()); }
-
 // A plugin dropped from its own install folder is already in place: copying a file onto itself would
 // only move it aside and back.
 bool CopyIntoPlace(const std::wstring& source, const std::wstring& target) {
-    if (NormalizedPath(source) == NormalizedPath(target)) return true;
+    if (SamePlace(IdentifyPath(source), IdentifyPath(target))) return true;
     return CopyFileReplacing(source, target);
 }
 
-}  // namespace
+const wchar_t* NoExtensionText() { return UiText(L"Keine Dateiendung angegeben.", L"No file extension given."); }
 
-bool IsUsableFolderName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") return false;
-    return name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos;
+// The packer's extensions: those of pluginst.inf, else those the user types. Texts that are no
+// extension (see NormalizeExtensionList) count as none; empty when there is none at all.
+std::vector<std::wstring> PackerExtensions(const std::wstring& defaultExtension, const std::wstring& pluginFile) {
+    std::vector<std::wstring> extensions = NormalizeExtensionList(SplitList(defaultExtension));
+    if (!extensions.empty()) return extensions;
+    std::wstring typed = FileStem(pluginFile).substr(0, 255);
+    if (AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
+                          L"File extensions for this packer plugin (separated by commas):"),
+                   typed, 256))
+        extensions = NormalizeExtensionList(SplitList(typed));
+    return extensions;
 }
+
+}  // namespace
 
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
                             unsigned short ownMachine) {
@@ -113,6 +126,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
             defaultDir = LastPathComponent(ReadPluginInstallKey(inf, L"defaultdir"));
             defaultExtension = ReadPluginInstallKey(inf, L"defaultextension");
             type = PluginTypeFromExtension(L"." + typeValue);
+            if (!IsPluginFileInside(sourceFolder, file64)) file64.clear();
         }
         if (type < 0 || !IsPluginFileInside(sourceFolder, pluginFile)) {
             if (!ScanForPluginFile(sourceFolder, pluginFile, type)) {
@@ -139,16 +153,13 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
                                      PluginTypeWord(type), FileStem(pluginFile))))
         return Cancelled;
 
-    std::wstring folderName = defaultDir;
-    if (!IsUsableFolderName(folderName)) folderName = FileStem(pluginFile);
-    if (!IsUsableFolderName(folderName)) {
-        message = L"?";
-        return Failed;
-    }
-
     const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
+    std::wstring targetFolder;
+    if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
+                             InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, targetFolder,
+                             message))
+        return Failed;
     CreateDirectoryW(typeFolder.c_str(), nullptr);
-    const std::wstring targetFolder = typeFolder + L"\\" + folderName;
 
     if (!extraction.path.empty()) {
         const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine);
@@ -160,7 +171,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         if (!(CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
             const std::wstring target = targetFolder + L"\\" + pluginFile;
             if (!CopyIntoPlace(localPath, target)) {
-                message = target + L" (" + LastError() + L")";
+                message = FileErrorText(target, GetLastError());
                 return Failed;
             }
         }
@@ -176,9 +187,9 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         PathExists(targetFolder + L"\\" + pluginFile.substr(0, pluginFile.size() - 2)))
         pluginFile.resize(pluginFile.size() - 2);
 
-    const std::wstring registeredPath = targetFolder + L"\\" + pluginFile;
-    std::wstring queryPath = registeredPath;
-    if (IsMachine64Bit(ownMachine) && PathExists(registeredPath + L"64")) queryPath = registeredPath + L"64";
+    const std::wstring installedPath = targetFolder + L"\\" + pluginFile;
+    std::wstring queryPath = installedPath;
+    if (IsMachine64Bit(ownMachine) && PathExists(installedPath + L"64")) queryPath = installedPath + L"64";
 
     std::wstring fileSystemName = FileStem(pluginFile), detect;
     std::vector<std::wstring> extensions;
@@ -191,22 +202,21 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
             break;
         }
         case Packer: {
-            extensions = SplitList(defaultExtension);
+            extensions = PackerExtensions(defaultExtension, pluginFile);
             if (extensions.empty()) {
-                std::wstring typed = FileStem(pluginFile).substr(0, 255);
-                if (AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
-                                      L"File extensions for this packer plugin (separated by commas):"),
-                               typed, 256))
-                    extensions = SplitList(typed);
-            }
-            if (extensions.empty()) {
-                message = UiText(L"Keine Dateiendung angegeben.", L"No file extension given.");
+                message = NoExtensionText();
                 return Failed;
             }
             break;
         }
     }
 
+    // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds.
+    std::wstring registeredPath;
+    if (!RegistrablePath(context, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
+        if (message == L"code page") message = CodePageText(installedPath);
+        return Failed;
+    }
     if (!RegisterPlugin(context, static_cast<PluginType>(type), registeredPath, fileSystemName, detect, extensions,
                         message))
         return Failed;

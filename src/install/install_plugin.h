@@ -20,7 +20,3 @@ enum InstallResult : int {
 // loads the plugin (this build's, unless a test plays the other build).
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
                             unsigned short ownMachine = OwnMachineType);
-
-// A folder name that can be created below the type folder: not empty, not "." or "..", and none of
-// the characters \ / : * ? " < > |.
-bool IsUsableFolderName(const std::wstring& name);

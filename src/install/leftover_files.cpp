@@ -79,7 +79,7 @@ uint32_t CollectUnusedBitnessFiles(bool moveToRecycleBin, uint64_t* totalBytes, 
             ++count;
             if (totalBytes) *totalBytes += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) + data.nFileSizeLow;
         } else {
-            MoveToRecycleBin(path);
+            MoveToRecycleBin(path, IfNoRecycleBin::AskFirst);
             if (!PathExists(path)) ++count;
         }
     }

@@ -3,11 +3,13 @@
 
 #include "filesystem/export_guard.h"
 #include "install/install_exports.h"
+#include "config/tc_context.h"
 #include "filesystem/fs_interface.h"
 #include "filesystem/host_link.h"
 #include "filesystem/listings.h"
 #include "filesystem/virtual_path.h"
 #include "install/install_plugin.h"
+#include "install/own_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 
@@ -34,6 +36,15 @@ std::wstring InstalledText(const std::wstring& name) {
            UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
 }
 
+// The source of a move goes once the plugin is installed, unless it is a file that a registration
+// uses: the installed file itself (the plugin was moved out of its own folder) or another plugin's.
+void DeleteMovedSource(const WCHAR* localName) {
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error) || IsUsed(ReadUsedFiles(context), IdentifyPath(localName))) return;
+    DeleteFileW(localName);
+}
+
 int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     if (!SettingsLoaded) LoadSettings();
     const VirtualPath path = ParseVirtualPath(remoteName);
@@ -51,7 +62,7 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
         return FS_FILE_WRITEERROR;
     }
     ReportProgress(localName, remoteName, 100);
-    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteFileW(localName);
+    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName);
     NotifyRestartOnce();
     // The confirmation goes the same way as a warning: the host's message, else a message box.
     if (CurrentSettings().messageAfterInstall) ShowMessage(InstalledText(installedName));

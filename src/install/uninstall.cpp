@@ -11,6 +11,7 @@
 #include "filesystem/virtual_path.h"
 #include "install/host_requests.h"
 #include "install/install_files.h"
+#include "install/own_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 
@@ -24,13 +25,65 @@ std::wstring PluginFolder(const std::wstring& path) {
     return sep == std::wstring::npos ? path : path.substr(0, sep);
 }
 
-// True when a plugin that is still registered (of any kind) has its file inside the folder: the
-// folder is then shared and must stay.
-bool HoldsOtherPlugin(const TcContext& context, const std::wstring& folder) {
-    for (int type = 0; type < 4; ++type)
-        for (const PluginEntry& other : LoadPluginEntries(context, static_cast<PluginType>(type)))
-            if (IsStrictlyInside(other.path, folder)) return true;
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// True when the folder, or a folder between it and the type folder, is a link: it may lead anywhere.
+bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
+    while (folder.size() > typeFolder.longPath.size()) {
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        const size_t sep = folder.rfind(L'\\');
+        if (sep == std::wstring::npos) break;
+        folder.resize(sep);
+    }
     return false;
+}
+
+// The plugin's own install folder: strictly below its type folder (whatever the spelling, and with
+// "." and ".." parts resolved, so that a path cannot climb out), reached through no link, and neither
+// one of the folders the installation rests on nor above one of them.
+bool IsOwnInstallFolder(const TcContext& context, const PathIdentity& folder, PluginType type) {
+    const std::wstring baseDir = context.PluginBaseDir();
+    const PathIdentity typeFolder = IdentifyPath(baseDir + L"\\" + PluginFileExtensions[type]);
+    if (!IsStrictlyBelow(folder, typeFolder) || LinkOnTheWay(folder.longPath, typeFolder)) return false;
+    std::vector<std::wstring> kept{context.commanderPath, DirectoryPart(context.wincmdIni), baseDir,
+                                   PathRoot(folder.longPath)};
+    for (const wchar_t* name : PluginFileExtensions) kept.push_back(baseDir + L"\\" + name);
+    for (const std::wstring& path : kept)
+        if (IsAtOrBelow(IdentifyPath(path), folder)) return false;
+    return true;
+}
+
+// Moves the uninstalled plugin's files to the recycle bin: its own install folder as a whole when no
+// remaining registration uses a file in it, else its file and the twin beside it unless a remaining
+// registration uses them. A path that names no plugin file (a folder, another kind of file) is the
+// plugin's own in no sense: nothing on disk is touched.
+PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry) {
+    if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
+    const UsedFiles used = ReadUsedFiles(context);  // read after the removal: the other registrations
+
+    const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
+    if (IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty()) {
+        if (MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst)) return PluginFiles::KeptByUser;
+        return PathExists(folder.longPath) ? PluginFiles::InUse : PluginFiles::Removed;
+    }
+
+    bool shared = false, inUse = false, kept = false;
+    for (const std::wstring& file : {entry.path, TwinFileName(entry.path)}) {
+        if (!PathExists(file) || IsFolder(file)) continue;
+        if (IsUsed(used, IdentifyPath(file))) {
+            shared = true;
+            continue;
+        }
+        if (MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) kept = true;
+        else if (PathExists(file)) inUse = true;
+    }
+    if (inUse) return PluginFiles::InUse;
+    if (shared) return PluginFiles::Shared;
+    return kept ? PluginFiles::KeptByUser : PluginFiles::Removed;
 }
 
 }  // namespace
@@ -41,43 +94,45 @@ std::wstring UninstallQuestion(const PluginEntry& entry) {
                               PluginTypeWord(entry.type), entry.name);
 }
 
-bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, bool& filesInUse) {
+bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files) {
     TcContext context;
     if (!context.Locate(error)) return false;
     if (!RemovePluginEntries(context, entry, error)) return false;
     InvalidateListings();
-
-    // Only the plugin's own folder goes as a whole: strictly below its type folder (compared without
-    // "." or ".." parts, so a path cannot climb out) and holding no other registered plugin.
-    const std::wstring typeFolder = context.PluginBaseDir() + L"\\" + PluginFileExtensions[entry.type];
-    const std::wstring folder = PluginFolder(entry.path);
-    filesInUse = false;
-    if (IsStrictlyInside(folder, typeFolder) && !HoldsOtherPlugin(context, folder)) {
-        MoveToRecycleBin(folder);
-        filesInUse = PathExists(folder);
-        return true;
-    }
-    const std::wstring twin = TwinFileName(entry.path);  // x.wlx64 for x.wlx, x.wlx for x.wlx64
-    for (const std::wstring& file : {entry.path, twin}) {
-        if (!PathExists(file)) continue;
-        MoveToRecycleBin(file);
-        if (PathExists(file)) filesInUse = true;
-    }
+    files = RecyclePluginFiles(context, entry);
     return true;
 }
 
-void ReportUninstall(const PluginEntry& entry, bool filesInUse) {
+void ReportUninstall(const PluginEntry& entry, PluginFiles files) {
     NotifyRestartOnce();
     const std::wstring quoted = std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + entry.name + L"\"";
-    if (filesInUse) {
-        ShowMessage(quoted + UiText(L" wurde abgemeldet, seine Dateien sind aber noch in Benutzung. Nach einem "
-                                    L"Neustart von Total Commander können sie gelöscht werden.",
-                                    L" was unregistered, but its files are still in use. They can be deleted after "
-                                    L"restarting Total Commander."));
-    } else if (CurrentSettings().messageAfterUninstall) {
-        ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
-                    UiText(L"Total Commander übernimmt das nach einem Neustart.",
-                           L"Total Commander applies this after a restart."));
+    switch (files) {
+        case PluginFiles::InUse:
+            ShowMessage(quoted + UiText(L" wurde abgemeldet, seine Dateien sind aber noch in Benutzung. Nach einem "
+                                        L"Neustart von Total Commander können sie gelöscht werden.",
+                                        L" was unregistered, but its files are still in use. They can be deleted "
+                                        L"after restarting Total Commander."));
+            return;
+        case PluginFiles::NotOwn:
+            ShowMessage(quoted + UiText(L" wurde abgemeldet. Seine Dateien wurden nicht angetastet: sein Pfad nennt "
+                                        L"keine eigene Plugin-Datei.",
+                                        L" was unregistered. Its files were left where they are: its path names no "
+                                        L"plugin file of its own.") +
+                        L"\r\n\r\n" + entry.path);
+            return;
+        case PluginFiles::Shared:
+            ShowMessage(quoted + UiText(L" wurde abgemeldet. Seine Dateien wurden nicht angetastet: ein anderes "
+                                        L"angemeldetes Plugin verwendet sie.",
+                                        L" was unregistered. Its files were left where they are: another registered "
+                                        L"plugin uses them."));
+            return;
+        case PluginFiles::Removed:
+        case PluginFiles::KeptByUser:
+            if (CurrentSettings().messageAfterUninstall)
+                ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
+                            UiText(L"Total Commander übernimmt das nach einem Neustart.",
+                                   L"Total Commander applies this after a restart."));
+            return;
     }
 }
 
@@ -100,13 +155,13 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
 UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
     if (CurrentSettings().askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
-    bool filesInUse = false;
-    if (!UninstallPlugin(entry, error, filesInUse)) {
+    PluginFiles files = PluginFiles::Removed;
+    if (!UninstallPlugin(entry, error, files)) {
         ShowMessage(std::wstring(UiText(L"Die Deinstallation ist fehlgeschlagen.", L"The uninstallation failed.")) +
                     L"\r\n\r\n" + error);
         return UninstallOutcome::Failed;
     }
-    ReportUninstall(entry, filesInUse);
+    ReportUninstall(entry, files);
     return UninstallOutcome::Uninstalled;
 }
 

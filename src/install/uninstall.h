@@ -1,8 +1,11 @@
 #pragma once
 // Uninstalling a plugin: its lines leave wincmd.ini (active and disabled, in every file they are
 // redirected to), then its files go to the recycle bin: its own install folder below the type
-// folder, or else the plugin file and its twin of the other processor type. Files Total Commander
-// still holds stay, and the user is told they can be deleted after a restart.
+// folder, or else the plugin file and its twin of the other processor type. Only the plugin's own
+// files ever go: a file or folder that a remaining registration uses stays, and a registration whose
+// path names no plugin file (a folder, Total Commander's folder, any other file) loses its line and
+// nothing on disk. Files Total Commander still holds stay, and the user is told they can be deleted
+// after a restart.
 //
 // FsDeleteFileW and the properties dialog's Uninstall button both go through AskAndUninstall: the
 // question (optional), UninstallPlugin, then ReportUninstall or the failure message.
@@ -13,11 +16,22 @@
 
 std::wstring UninstallQuestion(const PluginEntry& entry);
 
-// False with `error` when wincmd.ini cannot be found or the registration not removed; nothing on disk
-// is touched then. On success `filesInUse` tells whether some file or the folder is still there.
-bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, bool& filesInUse);
+// What became of the files of an unregistered plugin.
+enum class PluginFiles {
+    Removed,     // in the recycle bin (or there were none)
+    InUse,       // some file or the folder is still there: Total Commander holds it
+    NotOwn,      // the registered path names no plugin file: nothing on disk was touched
+    Shared,      // a remaining registration uses them: they stay
+    KeptByUser,  // no recycle bin could take them, and the user chose not to destroy them
+};
 
-void ReportUninstall(const PluginEntry& entry, bool filesInUse);
+// False with `error` when wincmd.ini cannot be found or the registration not removed; nothing on disk
+// is touched then. On success `files` tells what became of the plugin's files.
+bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files);
+
+// The restart notice, and the message for `files`: the uninstalled message when MessageAfterUninstall
+// is on; files left behind are reported whatever the setting says.
+void ReportUninstall(const PluginEntry& entry, PluginFiles files);
 
 enum class UninstallOutcome { Declined, Failed, Uninstalled };
 

@@ -5,6 +5,7 @@
 
 #include "config/ini_file.h"
 #include "config/plugin_order.h"
+#include "config/plugin_registration.h"
 #include "config/registration_changes.h"
 #include "config/change_fixture.h"
 #include "support/test_support.h"
@@ -68,4 +69,54 @@ TEST(DoubleByteCodePage, DISABLED_ChangesKeepTheBytesOfTheLinesTheyDoNotChange) 
     EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx\x81", "0_detect=\"EXT=\"\"\x81\x45\"\"\"",
                               "[FileSystemPlugins]", "z=c:\\p\\z.wfx", "x=c:\\p\\x.wfx\x81", "y=c:\\p\\y.wfx", "",
                               "[InactivePlugins]", "ListerPlugins;c:\\p\\b.wlx;1;="}));
+}
+
+// Every change that renumbers a lister renumbers the others too. A renumbered line keeps the bytes of
+// everything after its key, also bytes that this code page cannot decode ("\xFC." is "ü." in a
+// Western code page, and no character in any double-byte one): only the digits are new.
+TEST(DoubleByteCodePage, DISABLED_RenumberedLinesKeepTheBytesAfterTheirKey) {
+    ASSERT_EQ(std::to_string(GetACP()), CodePageOfThisRun()) << "the locale of this run did not take effect";
+    const std::string ini = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "5=c:\\p\\b\xFC.wlx",
+                                   "5_detect=\"EXT=\"\"\xFC.\"\"\"", "5_date=\xFC.5", "7=c:\\p\\c.wlx",
+                                   "[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;0;="});
+    const char* const b[] = {"=c:\\p\\b\xFC.wlx", "_detect=\"EXT=\"\"\xFC.\"\"\"", "_date=\xFC.5"};
+    auto bAt = [&](const char* n) { return std::vector<std::string>{n + std::string(b[0]), n + std::string(b[1]), n + std::string(b[2])}; };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::string text;
+        for (const auto& part : parts)
+            for (const std::string& line : part) text += line + "\r\n";
+        return text;
+    };
+    using Change = bool (*)(const ChangeFixture&, std::wstring&);
+    struct Case {
+        const char* what;
+        Change change;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"move",
+         [](const ChangeFixture& f, std::wstring& e) { return MovePlugin(f.context, f.Entry(Lister, L"a"), 2, e); },
+         join({{"[ListerPlugins]"}, bAt("0"), {"1=c:\\p\\c.wlx", "2=c:\\p\\a.wlx", "[InactivePlugins]",
+                                               "ListerPlugins;c:\\p\\d.wlx;0;="}})},
+        {"disable",
+         [](const ChangeFixture& f, std::wstring& e) { return SetPluginEnabled(f.context, f.Entry(Lister, L"a"), false, e); },
+         join({{"[ListerPlugins]"}, bAt("0"), {"1=c:\\p\\c.wlx", "[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;0;=",
+                                               "ListerPlugins;c:\\p\\a.wlx;0;="}})},
+        {"enable",
+         [](const ChangeFixture& f, std::wstring& e) { return SetPluginEnabled(f.context, f.Entry(Lister, L"d", false), true, e); },
+         join({{"[ListerPlugins]", "0=c:\\p\\d.wlx", "1=c:\\p\\a.wlx"}, bAt("2"), {"3=c:\\p\\c.wlx", "[InactivePlugins]"}})},
+        {"remove",
+         [](const ChangeFixture& f, std::wstring& e) { return RemovePluginEntries(f.context, f.Entry(Lister, L"a"), e); },
+         join({{"[ListerPlugins]"}, bAt("0"), {"1=c:\\p\\c.wlx", "[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;0;="}})},
+        {"register another",
+         [](const ChangeFixture& f, std::wstring& e) { return RegisterPlugin(f.context, Lister, L"c:\\p\\e.wlx", L"", L"", {}, e); },
+         join({{"[ListerPlugins]", "0=c:\\p\\a.wlx"}, bAt("1"), {"2=c:\\p\\c.wlx", "3=c:\\p\\e.wlx", "[InactivePlugins]",
+                                                                "ListerPlugins;c:\\p\\d.wlx;0;="}})},
+    };
+    for (const Case& c : cases) {
+        ChangeFixture f(ini);
+        std::wstring error;
+        ASSERT_TRUE(c.change(f, error)) << c.what << ": " << U8(error);
+        EXPECT_EQ(f.Ini(), c.after) << c.what;
+    }
 }

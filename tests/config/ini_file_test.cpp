@@ -114,6 +114,45 @@ TEST(IniFile, LinesKeepTheirBytesUntilTheyChange) {
     EXPECT_TRUE(ReadBytes(path) == expected);
 }
 
+// A line given a new number keeps the bytes after its old one in every encoding, also bytes that do
+// not decode; a line that begins with no number is left alone.
+TEST(IniFile, RenumberedLinesKeepTheBytesAfterTheirNumber) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // the file: a header and the line to renumber
+        uint32_t number;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"code page", "[s]\r\n 007_date =\xFF\x81\r\n", 12, "[s]\r\n12_date =\xFF\x81\r\n"},
+        {"UTF-8", "\xEF\xBB\xBF[s]\n3=\xC3\x28\xE4\n", 0, "\xEF\xBB\xBF[s]\n0=\xC3\x28\xE4\n"},
+        {"UTF-16", Utf16(L"[s]\r\n\t45_x=\xD800\u4E2D\r\n"), 6, Utf16(L"[s]\r\n6_x=\xD800\u4E2D\r\n")},
+        {"twice", "[s]\r\n9=a\xFF\r\n", 1, "[s]\r\n1=a\xFF\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::wstring path = dir.Path(L"x.ini");
+        WriteBytes(path, c.bytes);
+        IniFile file;
+        ASSERT_TRUE(file.Load(path));
+        ASSERT_EQ(file.lines.size(), 2u) << c.what;
+        if (std::string(c.what) == "twice") ASSERT_TRUE(file.lines[1].Renumber(123456));
+        const std::wstring rest(file.lines[1].text().substr(file.lines[1].text().find_first_of(L"_=")));
+        ASSERT_TRUE(file.lines[1].Renumber(c.number)) << c.what;
+        EXPECT_EQ(file.lines[1].text(), std::to_wstring(c.number) + rest) << c.what;
+        file.dirty = true;
+        std::wstring error;
+        ASSERT_TRUE(file.Save(error)) << U8(error);
+        EXPECT_EQ(ReadBytes(path), c.after) << c.what;
+    }
+    IniLine none(L"x=1");
+    EXPECT_FALSE(none.Renumber(1));
+    EXPECT_EQ(none.text(), L"x=1");
+    IniLine made(L" 3_detect=\"d\"");
+    EXPECT_TRUE(made.Renumber(10));
+    EXPECT_EQ(made.text(), L"10_detect=\"d\"");
+}
+
 TEST(IniFile, SavesOnlyWhenChangedAndBacksUpFirst) {
     TempDir dir;
     std::wstring path = dir.Path(L"wincmd.ini");
@@ -277,7 +316,8 @@ TEST(ConfigFiles, FollowsRedirectSectionOneLevel) {
     EXPECT_EQ(missing.OpenSectionFile(L"ListerPlugins"), nullptr);
 }
 
-TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
+// The first failure stops the saves, and the files saved before it are put back as they were.
+TEST(ConfigFiles, SaveAllStopsAtTheFirstFailureAndPutsBackWhatItSaved) {
     TempDir dir;
     WriteBytes(dir.Path(L"a.ini"), "a\r\n");
     WriteBytes(dir.Path(L"b.ini"), "b\r\n");
@@ -294,8 +334,9 @@ TEST(ConfigFiles, SaveAllStopsAtTheFirstFailure) {
     std::wstring error;
     EXPECT_FALSE(files.SaveAll(error));
     EXPECT_EQ(error, dir.Path(L"b.ini") + L": cannot write (32)");
-    EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\nnew\r\n");
+    EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"c.ini")), "c\r\n");
+    for (const auto& file : files.files) EXPECT_TRUE(file->dirty) << U8(file->path);
 }
 
 TEST(IniFile, CodePageSaveWritesTheDefaultCharacterForWhatItLacks) {

@@ -19,6 +19,8 @@ TEST(NormalizeExtensionList, KeepsOnlyTextsThatCanStandAsAKey) {
         {"white space or a control character left after the dot reads back as another key",
          {L".\tzip", L".\u00A0rar", L"*\u3000rar", L".\u0085arj", L"a\u2003b", L"c\u0001", L"d\u007F", L"e\u009F", L"lzh"},
          {L"lzh"}},
+        {"a path is no extension", {L"a\\b", L"x/y", L"..\\x", L"../x", L"z..ip", L"tar..", L"*.tar.gz", L"r.00"},
+         {L"tar.gz", L"r.00"}},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeExtensionList(c.in), c.out) << c.what;
 }
@@ -128,14 +130,17 @@ TEST(SetPackerExtensions, AFailedSaveHalfWayLosesNoExtension) {
         EXPECT_EQ(f.Ini(), before);
     }
     {
-        // [PackerPlugins] in a file that cannot be written: [InactivePlugins] gains zip and keeps tar.
-        ChangeFixture f(Lines({"[PackerPlugins]", "RedirectSection=packers.ini"}) + inactive);
+        // [PackerPlugins] in a file that cannot be written: [InactivePlugins], saved first with zip
+        // added, is put back as it was.
+        const std::string ini = Lines({"[PackerPlugins]", "RedirectSection=packers.ini"}) + inactive;
+        ChangeFixture f(ini);
         WriteBytes(f.tc.Path(L"packers.ini"), packers);
         WriteLock lock(f.tc.Path(L"packers.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPackerExtensions(f.context, f.Entry(Packer, L"x"), {L"tar"}, {L"zip"}, error));
         EXPECT_EQ(error, f.tc.Path(L"packers.ini") + L": cannot write (32)");
-        EXPECT_EQ(extensionsOf(f.Entry(Packer, L"x")), std::make_pair(TextList{L"zip"}, TextList{L"tar", L"zip"}));
+        EXPECT_EQ(f.Ini(), ini);
+        EXPECT_EQ(extensionsOf(f.Entry(Packer, L"x")), std::make_pair(TextList{L"zip"}, TextList{L"tar"}));
     }
     {
         // Both writable: the end result is the same as in one file, and the backup of the inactive

@@ -6,6 +6,7 @@
 #include "config/plugin_records.h"
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
+#include "config/renumbered_section.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +318,71 @@ TEST(RealConfigurations, RemovingAPluginRemovesItsLinesAndNothingElse) {
             }
         }
     }
+}
+
+// Real configuration 07 keeps N_date and N_flags for four of its seven content plugins, in a run of
+// their own at the end of [ContentPlugins]. Whatever renumbers the plugins takes each one's keys
+// along, and a plugin that leaves the section takes its keys with it; the rest of the file stays.
+TEST(RealConfigurations, ContentPluginKeysTravelWithTheirPlugin) {
+    std::wstring folder;
+    for (const std::wstring& candidate : RealConfigFolders())
+        if (candidate.find(L"07-") != std::wstring::npos) folder = candidate;
+    ASSERT_FALSE(folder.empty()) << "the shared test data is missing";
+    RealCopy copy(folder);
+    const std::string original = ReadBytes(copy.dir.Path(L"wincmd.ini"));
+    auto entry = [&](const std::wstring& name, bool enabled = true) {
+        for (const PluginEntry& e : copy.Entries(Content))
+            if (e.name == name && e.enabled == enabled) return e;
+        ADD_FAILURE() << "no entry " << U8(name);
+        return PluginEntry();
+    };
+    auto expectFile = [&](const std::string& expected, const char* what) {
+        const std::string now = ReadBytes(copy.dir.Path(L"wincmd.ini"));
+        EXPECT_TRUE(now == expected) << what << ":\n" << now.substr(now.find("[ContentPlugins]"), 2000);
+    };
+    std::wstring error;
+
+    // The last plugin moved to the top: 0 TCMediaInfo, 1 Exif, 2 ShellDetails, 3 DirSizeCalc,
+    // 4 AudioInfo, 5 FileDesc and 6 HTML become HTML, TCMediaInfo, Exif, ... FileDesc.
+    ASSERT_TRUE(MovePlugin(copy.context, entry(L"HTML"), 0, error)) << U8(error);
+    expectFile(WithSectionRenumbered(original, "ContentPlugins",
+                                     "0<6 0_detect<6_detect "
+                                     "1<0 1_detect<0_detect 1_date<0_date 1_flags<0_flags "
+                                     "2<1 2_detect<1_detect 2_date<1_date 2_flags<1_flags "
+                                     "3<2 3_detect<2_detect 3_date<2_date 3_flags<2_flags "
+                                     "4<3 4_detect<3_detect "
+                                     "5<4 5_detect<4_detect 5_date<4_date 5_flags<4_flags "
+                                     "6<5 6_detect<5_detect"),
+               "move");
+
+    // Exif switched off: its keys go with it; switched on again, it is back in its place without them.
+    copy.Restore();
+    ASSERT_TRUE(SetPluginEnabled(copy.context, entry(L"Exif"), false, error)) << U8(error);
+    const std::string withoutExif = "0<0 0_detect<0_detect 0_date<0_date 0_flags<0_flags "
+                                    "1<2 1_detect<2_detect 1_date<2_date 1_flags<2_flags 2<3 2_detect<3_detect "
+                                    "3<4 3_detect<4_detect 3_date<4_date 3_flags<4_flags 4<5 4_detect<5_detect "
+                                    "5<6 5_detect<6_detect";
+    expectFile(WithSectionRenumbered(original, "ContentPlugins", withoutExif) +
+                   "\n[InactivePlugins]\nContentPlugins;%COMMANDER_PATH%\\Plugins\\wdx\\wdx_exif\\Exif.wdx;1;="
+                   "\"EXT=\"JPG\" | EXT=\"JPEG\" | EXT=\"TIFF\" | EXT=\"CRW\" | EXT=\"THM\"\"\n",
+               "disable");
+    ASSERT_TRUE(SetPluginEnabled(copy.context, entry(L"Exif", false), true, error)) << U8(error);
+    expectFile(WithSectionRenumbered(original, "ContentPlugins",
+                                     "0<0 0_detect<0_detect 0_date<0_date 0_flags<0_flags 1<1 1_detect<1_detect "
+                                     "2<2 2_detect<2_detect 2_date<2_date 2_flags<2_flags 3<3 3_detect<3_detect "
+                                     "4<4 4_detect<4_detect 4_date<4_date 4_flags<4_flags 5<5 5_detect<5_detect "
+                                     "6<6 6_detect<6_detect") +
+                   "\n[InactivePlugins]\n",
+               "enable");
+
+    // The first plugin uninstalled: its keys go, everyone else's move up with their plugins.
+    copy.Restore();
+    ASSERT_TRUE(RemovePluginEntries(copy.context, entry(L"TCMediaInfo"), error)) << U8(error);
+    expectFile(WithSectionRenumbered(original, "ContentPlugins",
+                                     "0<1 0_detect<1_detect 0_date<1_date 0_flags<1_flags "
+                                     "1<2 1_detect<2_detect 1_date<2_date 1_flags<2_flags "
+                                     "2<3 2_detect<3_detect "
+                                     "3<4 3_detect<4_detect 3_date<4_date 3_flags<4_flags "
+                                     "4<5 4_detect<5_detect 5<6 5_detect<6_detect"),
+               "remove");
 }

@@ -54,6 +54,58 @@ TEST(WriteNumberedEntries, RenumbersWhereTheFirstNumberedLineStood) {
     }
 }
 
+// Total Commander keeps more keys per plugin than N and N_detect (N_date, N_flags): every key of the
+// form N_suffix belongs to plugin N and goes wherever its plugin goes, or with it.
+TEST(WriteNumberedEntries, EveryKeyOfAPluginTravelsWithIt) {
+    struct Case {
+        const char* what;
+        LineList before;
+        std::vector<int> order;  // the entries read, in their new order; left out: removed
+        LineList after;
+    };
+    const LineList keys = {L"[ContentPlugins]", L"0=a.wdx", L"1=b.wdx", L"2=c.wdx", L"1_detect=", L"x=1",
+                           L"0_date=10", L"0_flags=15", L" 2_Flags = 3", L"1_date=11", L"2_=q", L"9_date=99",
+                           L"2 _date=r"};
+    const Case cases[] = {
+        {"reordered: each plugin's keys follow N and N_detect in the order read; lines of other forms stay",
+         keys,
+         {2, 0, 1},
+         {L"[ContentPlugins]", L"0=c.wdx", L"0_Flags = 3", L"0_=q", L"1=a.wdx", L"1_date=10", L"1_flags=15",
+          L"2=b.wdx", L"2_detect=", L"2_date=11", L"x=1", L"2 _date=r"}},
+        {"removed: its keys go with it, and so do the keys of a number without a plugin",
+         keys,
+         {1, 2},
+         {L"[ContentPlugins]", L"0=b.wdx", L"0_detect=", L"0_date=11", L"1=c.wdx", L"1_Flags = 3", L"1_=q", L"x=1",
+          L"2 _date=r"}},
+        {"written back as read: a section already in this form comes out unchanged",
+         {L"[ListerPlugins]", L"0=a.wlx", L"0_detect=\"d\"", L"0_x=1", L"1=b.wlx", L"1_y=2", L";c"},
+         {0, 1},
+         {L"[ListerPlugins]", L"0=a.wlx", L"0_detect=\"d\"", L"0_x=1", L"1=b.wlx", L"1_y=2", L";c"}},
+    };
+    for (const Case& c : cases) {
+        IniFile file = InMemory(c.before);
+        const std::wstring section = c.before[0].substr(1, c.before[0].size() - 2);
+        const std::vector<NumberedEntry> read = ReadNumberedEntries(file, section);
+        std::vector<NumberedEntry> list;
+        for (int i : c.order) list.push_back(read[static_cast<size_t>(i)]);
+        WriteNumberedEntries(file, section, list);
+        EXPECT_EQ(LineTexts(file), c.after) << c.what;
+    }
+
+    // A path or detect string that the caller changed is written anew; the other keys stay with it.
+    IniFile file = InMemory({L"[ContentPlugins]", L"0=a.wdx", L"0_detect=\"old\"", L"0_date=1", L"1=b.wdx",
+                             L"1_detect=\"b\"", L"2=c.wdx", L"2_detect=", L"2_date=2"});
+    std::vector<NumberedEntry> list = ReadNumberedEntries(file, L"ContentPlugins");
+    ASSERT_EQ(list.size(), 3u);
+    list[0].path = L"A.wdx";
+    list[0].detect = L"\"new\"";
+    list[1].detect.clear();
+    std::swap(list[0], list[1]);
+    WriteNumberedEntries(file, L"ContentPlugins", list);
+    EXPECT_EQ(LineTexts(file), (LineList{L"[ContentPlugins]", L"0=b.wdx", L"1=A.wdx", L"1_detect=\"new\"",
+                                         L"1_date=1", L"2=c.wdx", L"2_detect=", L"2_date=2"}));
+}
+
 TEST(WriteNumberedEntries, AlwaysRewritesAndBacksUp) {
     TempDir dir;
     const std::wstring path = dir.Path(L"x.ini");

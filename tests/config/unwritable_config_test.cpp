@@ -109,3 +109,45 @@ TEST(RegistrationChanges, AnswerAnUnknownPluginTypeWithNotFound) {
     EXPECT_EQ(f.Ini(), kIni);
     EXPECT_FALSE(f.HasBackup());
 }
+
+// A change that has saved one file and then cannot write the next puts the first back as it was, so
+// that the configuration is afterwards exactly as before: never a plugin enabled and disabled at
+// once, nor one registered nowhere. [InactivePlugins] lives in a file of its own here; each change
+// moves lines between it and wincmd.ini, and the file saved second is held open by another program.
+TEST(RegistrationChanges, AFailureOnALaterFilePutsBackTheFilesSavedBefore) {
+    const std::string ini = Lines({"[ListerPlugins]", "0=c:\\a.wlx", "[PackerPlugins]", "zip=c:\\x.wcx",
+                                   "[FileSystemPlugins]", "F=c:\\f.wfx", "[InactivePlugins]",
+                                   "RedirectSection=inactive.ini"});
+    const std::string inactive = Lines({"[InactivePlugins]", "ListerPlugins;c:\\d.wlx;0;=", "PackerPlugins;c:\\y.wcx;rar;=",
+                                        "FileSystemPlugins;c:\\g.wfx;G;=", "ListerPlugins;c:\\a.wlx;1;="});
+    struct Case {
+        const char* what;
+        bool inactiveFileHeld;  // else wincmd.ini is held
+        Operation run;
+    };
+    const Case cases[] = {
+        {"enable a lister", true, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"d", false), true, e); }},
+        {"enable a packer", true, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Packer, L"y", false), true, e); }},
+        {"enable a file-system plugin", true, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(FileSystem, L"G", false), true, e); }},
+        {"disable a lister", false, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"a"), false, e); }},
+        {"disable a file-system plugin", false, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(FileSystem, L"F"), false, e); }},
+        {"switch a packer's extensions", false, [](const TcContext& c, const Records& r, std::wstring& e) { return SetPackerExtensions(c, r.Entry(Packer, L"x"), {L"7z"}, {L"zip"}, e); }},
+        {"remove a lister", true, [](const TcContext& c, const Records& r, std::wstring& e) { return RemovePluginEntries(c, r.Entry(Lister, L"a"), e); }},
+    };
+    for (const Case& c : cases) {
+        ChangeFixture f(ini);
+        WriteBytes(f.tc.Path(L"inactive.ini"), inactive);
+        const Records records(f);
+        const std::wstring held = c.inactiveFileHeld ? f.tc.Path(L"inactive.ini") : f.tc.Ini();
+        std::wstring error;
+        {
+            WriteLock lock(held);
+            EXPECT_FALSE(c.run(f.context, records, error)) << c.what;
+        }
+        EXPECT_EQ(error, held + L": cannot write (32)") << c.what;
+        EXPECT_EQ(f.Ini(), ini) << c.what;
+        EXPECT_EQ(f.File(L"inactive.ini"), inactive) << c.what;
+        EXPECT_TRUE(c.run(f.context, records, error)) << c.what << " succeeds once the file can be written";
+        EXPECT_NE(f.Ini() + f.File(L"inactive.ini"), ini + inactive) << c.what;
+    }
+}

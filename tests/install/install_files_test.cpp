@@ -172,23 +172,15 @@ TEST(InstallFiles, AFailedReplacementKeepsTheOldFile) {
     EXPECT_FALSE(FileExistsW(dir.Path(L"x.wlx.old")));
 }
 
-TEST(InstallFiles, RecycleBinAndNormalisedPaths) {
+TEST(InstallFiles, RecycleBin) {
     TempDir dir;
     WriteBytes(dir.Path(L"gone\\a.txt"), "a");
     WriteBytes(dir.Path(L"gone\\sub\\b.txt"), "b");
     WriteBytes(dir.Path(L"file.txt"), "f");
     WriteBytes(dir.Path(L"stays.txt"), "s");
-    MoveToRecycleBin(dir.Path(L"gone"));
-    MoveToRecycleBin(dir.Path(L"file.txt"));
-    MoveToRecycleBin(dir.Path(L"missing"));
+    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"gone"), IfNoRecycleBin::AskFirst));
+    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"file.txt"), IfNoRecycleBin::DestroyQuietly));
+    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"missing"), IfNoRecycleBin::AskFirst));
     EXPECT_EQ(FilesBelow(dir.path()), std::vector<std::wstring>{L"stays.txt"});
     EXPECT_FALSE(FileExistsW(dir.Path(L"gone")));
-
-    EXPECT_EQ(NormalizedPath(L"C:\\TC\\Plugins\\wlx\\A\\..\\B\\.\\x.wlx"), L"c:\\tc\\plugins\\wlx\\b\\x.wlx");
-    EXPECT_EQ(NormalizedPath(L"C:/TC/plugins/"), L"c:\\tc\\plugins");
-    EXPECT_TRUE(IsStrictlyInside(L"C:\\TC\\plugins\\WLX\\a", L"c:\\tc\\plugins\\wlx"));
-    EXPECT_TRUE(IsStrictlyInside(L"C:\\TC\\plugins\\wlx\\a\\b\\..", L"c:\\tc\\plugins\\wlx\\"));
-    EXPECT_FALSE(IsStrictlyInside(L"C:\\TC\\plugins\\wlx", L"C:\\TC\\plugins\\wlx"));
-    EXPECT_FALSE(IsStrictlyInside(L"C:\\TC\\plugins\\wlx\\a\\..\\..", L"C:\\TC\\plugins\\wlx"));
-    EXPECT_FALSE(IsStrictlyInside(L"C:\\TC\\plugins\\wlx2\\a", L"C:\\TC\\plugins\\wlx"));
 }

@@ -103,16 +103,15 @@ TEST(InstallInput, PluginstInfValuesThatCannotBeUsedFallBack) {
         EXPECT_TRUE(setup.temp.Entries().empty()) << c.what;
     }
     {
-        // A huge defaultdir is cut to 1023 characters by the profile function and cannot be created.
-        InstallHost setup(kBaseIni, "AskBeforeInstall=0\r\n");
+        // A huge defaultdir (cut to 1023 characters by the profile function) cannot be made as a
+        // folder: the plugin's file stem names it instead.
+        InstallHost setup(kBaseIni, "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n");
         const std::wstring archive = setup.DropZip(
             L"p.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=Viewer.wlx64\r\ndefaultdir=" +
                                             std::string(5000, 'd') + "\r\n"},
                        {"Viewer.wlx64", lister}});
-        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
-        ASSERT_EQ(setup.Requests(RT_MsgOK).size(), 1u);
-        EXPECT_EQ(setup.Requests(RT_MsgOK)[0].find(Failure(setup.Plugins(L"wlx\\" + std::wstring(1023, L'd')))), 0u);
-        EXPECT_EQ(setup.Ini(), kBaseIni);
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK);
+        EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), std::vector<std::wstring>{L"Viewer\\Viewer.wlx64"});
         EXPECT_TRUE(setup.temp.Entries().empty());
     }
 }

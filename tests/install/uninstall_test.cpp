@@ -211,8 +211,8 @@ TEST(Uninstall, FilesInUseAreReportedWhateverTheSetting) {
     UpdateSettings([&](ManagerSettings& s) { s.messageAfterUninstall = false; });
     PluginEntry entry;
     entry.name = L"Foo";
-    ReportUninstall(entry, true);
-    ReportUninstall(entry, false);
+    ReportUninstall(entry, PluginFiles::InUse);
+    ReportUninstall(entry, PluginFiles::Removed);
     ApplySettings(saved);
     Host = HostCallbacks{};
     EXPECT_EQ(shown, std::vector<std::wstring>{L"The plugin \"Foo\" was unregistered, but its files are still in use. "

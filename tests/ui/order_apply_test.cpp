@@ -2,6 +2,7 @@
 // one file twice, plugins gone meanwhile, failures, and every real configuration reversed.
 
 #include "config/change_fixture.h"
+#include "config/renumbered_section.h"
 #include "config/string_helpers.h"
 #include "ui/order_apply.h"
 
@@ -228,4 +229,32 @@ TEST(ApplyTabOrder, RealConfigurationsReversed) {
         for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(LinesOutsideOrderSections(tc.dir.path() + files[i]), before[i]) << U8(files[i]);
     }
+}
+
+// Real configuration 07 keeps N_date and N_flags for some content plugins: the order window takes
+// them along with their plugins, and nothing else in the file changes.
+TEST(ApplyTabOrder, ContentPluginKeysOfRealConfigurationSevenTravelWithTheirPlugins) {
+    std::wstring source;
+    for (const std::wstring& candidate : RealConfigFolders())
+        if (candidate.find(L"07-") != std::wstring::npos) source = candidate;
+    ASSERT_FALSE(source.empty()) << "the shared test data is missing";
+    TcFolder tc;
+    CopyTree(source, tc.dir.path());
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error)) << U8(error);
+    const std::string original = ReadBytes(tc.Ini());
+
+    Tabs tabs = LoadedTabs(context);
+    OrderTab& tab = tabs[1];
+    ASSERT_EQ(tab.order.size(), 7u);
+    std::reverse(tab.order.begin(), tab.order.end());
+    ASSERT_TRUE(ApplyTabOrder(tab, error)) << U8(error);
+    EXPECT_TRUE(ReadBytes(tc.Ini()) ==
+                WithSectionRenumbered(original, "ContentPlugins",
+                                      "0<6 0_detect<6_detect 1<5 1_detect<5_detect "
+                                      "2<4 2_detect<4_detect 2_date<4_date 2_flags<4_flags 3<3 3_detect<3_detect "
+                                      "4<2 4_detect<2_detect 4_date<2_date 4_flags<2_flags "
+                                      "5<1 5_detect<1_detect 5_date<1_date 5_flags<1_flags "
+                                      "6<0 6_detect<0_detect 6_date<0_date 6_flags<0_flags"));
 }

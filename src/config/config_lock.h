@@ -1,0 +1,35 @@
+#pragma once
+// One change of the configuration at a time for each wincmd.ini. Total Commander installs from
+// background threads, and a 32-bit and a 64-bit Total Commander may share one wincmd.ini: two changes
+// that read wincmd.ini, change it and save it side by side would save over each other. Every
+// read-change-save of the plugin configuration holds this lock from before its first read to after
+// its last save; nothing that asks the user a question runs while it is held.
+//
+// The lock is a named mutex, so that two processes take turns too. Its name is derived from the
+// normalised path of wincmd.ini (long form, folded case), so that every spelling of one file meets
+// at one lock. A Windows mutex may be taken again by the thread that holds it, so a change that
+// calls another change does not wait for itself.
+
+#include <windows.h>
+
+#include <string>
+
+// "Local\Tovrel-wincmd-" followed by a hash of the normalised path.
+std::wstring ConfigLockName(const std::wstring& wincmdIni);
+
+class ConfigLock {
+public:
+    explicit ConfigLock(const std::wstring& wincmdIni);
+    ~ConfigLock();
+    ConfigLock(const ConfigLock&) = delete;
+    ConfigLock& operator=(const ConfigLock&) = delete;
+
+    // True when the lock is held. False, with the error "<wincmd.ini>: another change of it does not
+    // end", when another holder kept it past the waiting time; the change must then not go on.
+    bool Held(std::wstring& error) const;
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+    std::wstring path_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Writing a file's new bytes over its old ones in place (so that its identity, attributes and links
+// stay), such that a failure part-way leaves the old bytes, and putting a saved file back.
+
+#include "config/ini_line.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Where the bytes that a file had before it was rewritten can be found again: in the backup copy
+// made just before (what the disk held), else in the bytes it was loaded from. A file that the
+// rewrite created had none; putting it back deletes it.
+struct PriorBytes {
+    std::wstring path;
+    bool existed = true;
+    std::wstring backup;                           // the backup copy's path, when it was made
+    std::shared_ptr<const IniFileContent> loaded;  // the bytes loaded, when there were any
+};
+
+// Writes `size` new bytes over the file at `path` (created when missing): `write` writes them
+// through the handle, from the start, and says whether every byte was written. A file that grows
+// gets its new length first, so that a full disk fails before any byte is overwritten; one that
+// shrinks is cut after the write. When anything fails after the file was opened, its prior bytes
+// are put back before returning. Errors: "<path>: cannot write (<code>)" when it cannot be opened,
+// "<path>: write failed" otherwise, with a note when the old bytes could not be put back.
+bool RewriteFile(PriorBytes& prior, uint64_t size, const std::function<bool(HANDLE)>& write, std::wstring& error);
+
+// Gives a file that RewriteFile wrote its prior bytes back (deletes it when it had none). False,
+// with a note added to `error`, when it cannot.
+bool PutBackPriorBytes(const PriorBytes& prior, std::wstring& error);

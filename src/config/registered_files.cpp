@@ -1,0 +1,58 @@
+#include "config/registered_files.h"
+
+#include "config/config_lock.h"
+#include "config/ini_file.h"
+#include "config/plugin_records.h"
+#include "config/string_helpers.h"
+
+namespace {
+
+// The values of the key lines of [FileSystemPlugins], read as the records read them: a ';' in the
+// first column is a comment; no key, a '$' key and RedirectSection are not plugins.
+void AddFileSystemPaths(const IniFile& file, std::vector<std::wstring>& stored) {
+    const int header = file.FindSection(PluginSectionNames[FileSystem]);
+    if (header < 0) return;
+    const int end = file.SectionEnd(header);
+    std::wstring_view key, value;
+    for (int i = header + 1; i < end; ++i) {
+        const std::wstring_view line = file.lines[i].text();
+        if (!line.empty() && line[0] == L';') continue;
+        if (!SplitKeyLine(line, key, value) || key.empty() || key[0] == L'$') continue;
+        if (!EqualsIgnoreCase(key, L"RedirectSection")) stored.emplace_back(value);
+    }
+}
+
+}  // namespace
+
+std::vector<std::wstring> RegisteredPluginPaths(const TcContext& context) {
+    std::vector<std::wstring> stored;
+    ConfigLock lock(context.wincmdIni);
+    std::wstring error;
+    if (!lock.Held(error)) return stored;
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    for (int type = 0; type < 4; ++type) {
+        const std::wstring section = PluginSectionNames[type];
+        const IniFile* file = files.OpenSectionFile(section);
+        if (!file) return stored;
+        if (type == Lister || type == Content) {
+            for (const NumberedEntry& entry : ReadNumberedEntries(*file, section)) stored.push_back(entry.path);
+        } else if (type == Packer) {
+            for (const PackerLine& line : ReadPackerLines(*file)) stored.push_back(PackerValuePath(line.value));
+        } else {
+            AddFileSystemPaths(*file, stored);
+        }
+    }
+    for (const InactiveEntry& line : ReadInactiveEntries(files))
+        for (int type = 0; type < 4; ++type)
+            if (EqualsIgnoreCase(line.section, PluginSectionNames[type]))
+                stored.push_back(type == Packer ? PackerValuePath(line.value) : line.value);
+
+    std::vector<std::wstring> resolved;
+    resolved.reserve(stored.size());
+    for (const std::wstring& path : stored) {
+        const std::wstring trimmed = TrimWhitespace(path);
+        if (!trimmed.empty()) resolved.push_back(context.ResolvePluginPath(trimmed));
+    }
+    return resolved;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The folder a plugin is installed into, below its type folder: the archive's defaultdir, else the
+// plugin file's stem, as long as the name can be made as a folder and wincmd.ini can hold the
+// plugin's path in it. A folder in which another registered plugin uses a file is not taken: the
+// plugin goes into "<name> (2)", "<name> (3)" and so on instead. An update of the plugin itself (its
+// own file name, registered in that folder) goes where it went before.
+
+#include "config/plugin_records.h"
+#include "config/tc_context.h"
+
+#include <string>
+
+struct InstallFolderRequest {
+    std::wstring typeFolder;        // <plugin base folder>\<wlx|wcx|wdx|wfx>
+    std::wstring defaultDir;        // the archive's defaultdir (its last component), may be empty
+    std::wstring pluginFile;        // relative to the source folder; may lie in a subfolder of an archive
+    std::wstring extractionFolder;  // the extracted archive, whose whole tree is copied; empty for a file
+};
+
+// True with the folder to install into. False with the message to show: "?" when neither name can
+// be a folder, the code-page text when wincmd.ini cannot hold the plugin's path under either name, or
+// the text naming a file of another plugin that the install would replace.
+bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
+                         std::wstring& targetFolder, std::wstring& message);
+
+// A name that can be made as a folder below the type folder: not empty, at most 255 characters, none
+// of the characters \ / : * ? " < > | or a control character, not ending in a dot or a blank (Windows
+// would drop them and make another folder; "." and ".." end so too), and no device name (CON, PRN,
+// AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$), with or without an extension.
+bool IsUsableFolderName(const std::wstring& name);
+
+// The message for a plugin path that wincmd.ini's code page cannot hold.
+std::wstring CodePageText(const std::wstring& path);

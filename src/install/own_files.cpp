@@ -1,0 +1,38 @@
+#include "install/own_files.h"
+
+#include "config/registered_files.h"
+#include "config/string_helpers.h"
+#include "install/install_files.h"
+
+#include <windows.h>
+
+UsedFiles ReadUsedFiles(const TcContext& context) {
+    UsedFiles used;
+    for (const std::wstring& path : RegisteredPluginPaths(context)) {
+        used.files.push_back(IdentifyPath(path));
+        if (HasPluginExtension(path)) used.files.push_back(IdentifyPath(TwinFileName(path)));
+    }
+    return used;
+}
+
+bool IsUsed(const UsedFiles& used, const PathIdentity& file) {
+    for (const PathIdentity& place : used.files)
+        if (SamePlace(place, file)) return true;
+    return false;
+}
+
+std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdentity& folder,
+                                         const std::vector<PathIdentity>& own) {
+    std::vector<PathIdentity> below;
+    for (const PathIdentity& place : used.files) {
+        if (!IsAtOrBelow(place, folder)) continue;
+        bool isOwn = false;
+        for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
+        if (!isOwn) below.push_back(place);
+    }
+    return below;
+}
+
+bool HasPluginExtension(const std::wstring& path) {
+    return PluginTypeFromExtension(FileExtension(path)) >= 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What belongs to whom on disk. A file that a registration in wincmd.ini names, or the twin of the
+// other processor type beside it (which Total Commander loads in its place), is used: installing or
+// uninstalling one registration moves, overwrites or deletes no file that another one uses. Every
+// decision is made on the file's identity (long path, volume and index; config/path_identity), never
+// on the text of a path that came from wincmd.ini or an archive.
+
+#include "config/path_identity.h"
+#include "config/tc_context.h"
+
+#include <string>
+#include <vector>
+
+struct UsedFiles {
+    std::vector<PathIdentity> files;
+};
+
+// The files of every registration in wincmd.ini as it is now (active and inactive, all four kinds),
+// each with its twin.
+UsedFiles ReadUsedFiles(const TcContext& context);
+
+bool IsUsed(const UsedFiles& used, const PathIdentity& file);
+
+// The used files at or below the folder, apart from those that are one of `own`.
+std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdentity& folder,
+                                         const std::vector<PathIdentity>& own = {});
+
+// A plugin file name: its extension is .wlx, .wcx, .wdx or .wfx, each also with "64".
+bool HasPluginExtension(const std::wstring& path);

@@ -1,0 +1,91 @@
+// Saves that fail part-way, as on a disk that is full: these cases run only in the ctest entry that
+// starts this program with the size of every file it writes limited (tests/tests.cmake); they are
+// disabled in the ordinary run, and each first checks that the limit took effect. A file can then
+// not grow past the limit: writing its new text fails after the first part of it is written.
+
+#include "config/change_fixture.h"
+#include "config/ini_file.h"
+#include "config/registration_changes.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+size_t FileSizeLimitOfThisRun() {
+    char value[32] = {};
+    GetEnvironmentVariableA("TOVREL_FILE_SIZE_LIMIT", value, sizeof(value));
+    return static_cast<size_t>(strtoull(value, nullptr, 10));
+}
+
+// True when a file of `size` bytes can be written whole.
+bool CanWriteFileOf(const std::wstring& path, size_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const std::string bytes(size, 'x');
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(size), &written, nullptr) && written == size;
+    CloseHandle(file);
+    DeleteFileW(path.c_str());
+    return ok;
+}
+
+void ExpectTheLimitInEffect() {
+    const size_t limit = FileSizeLimitOfThisRun();
+    ASSERT_GT(limit, 0u) << "TOVREL_FILE_SIZE_LIMIT is not set";
+    TempDir dir;
+    ASSERT_TRUE(CanWriteFileOf(dir.Path(L"probe"), limit));
+    ASSERT_FALSE(CanWriteFileOf(dir.Path(L"probe"), limit + 1)) << "the file-size limit of this run did not take effect";
+}
+
+// Lines of the form "kNNNNN=vvv..." up to `size` bytes in all, CR LF each.
+std::string Padding(size_t size) {
+    std::string text;
+    for (int i = 0; text.size() + 64 <= size; ++i) {
+        std::string line = "k" + std::to_string(100000 + i) + "=" + std::string(50, 'v');
+        text += line + "\r\n";
+    }
+    return text + std::string(size - text.size() - 2, 'p') + "\r\n";
+}
+
+}  // namespace
+
+// Switching off a lister renumbers the others at the top of wincmd.ini and adds [InactivePlugins]
+// at its end, past the limit: the save fails after the top has been written, and puts the old text
+// back, so that wincmd.ini is exactly as it was and the lister is still registered.
+TEST(FileSizeLimit, DISABLED_ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+    ExpectTheLimitInEffect();
+    if (HasFatalFailure()) return;
+    const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "2=c:\\p\\c.wlx", "[Other]"});
+    const std::string ini = head + Padding(FileSizeLimitOfThisRun() - head.size() - 16);
+    ChangeFixture f(ini);
+    const std::vector<PluginEntry> before = f.Entries(Lister);
+    std::wstring error;
+    EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"a"), false, error));
+    EXPECT_EQ(error, f.tc.Ini() + L": write failed");
+    EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long and begins with "
+                                << f.Ini().substr(0, 60);
+    EXPECT_TRUE(ReadBytes(f.tc.Ini() + L".tovrel-bak") == ini);
+    EXPECT_EQ(f.Entries(Lister).size(), before.size());
+}
+
+// A file saved without a backup (fsplugin.ini) gets the bytes back that it was read from; a file that
+// the save would have created is not left behind.
+TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
+    ExpectTheLimitInEffect();
+    if (HasFatalFailure()) return;
+    TempDir dir;
+    const std::wstring path = dir.Path(L"fsplugin.ini");
+    const std::string old = Lines({"[Tovrel]", "View=1", "[Other]"}) + Padding(FileSizeLimitOfThisRun() - 40);
+    WriteBytes(path, old);
+    std::wstring error;
+    EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"View", L"0"}, {L"Editor", std::wstring(100, L'e')}}, error));
+    EXPECT_EQ(error, path + L": write failed");
+    EXPECT_TRUE(ReadBytes(path) == old) << "fsplugin.ini is " << ReadBytes(path).size() << " bytes long";
+    EXPECT_FALSE(FileExistsW(path + L".tovrel-bak"));
+
+    const std::wstring fresh = dir.Path(L"new.ini");
+    EXPECT_FALSE(WriteIniValues(fresh, L"Tovrel", {{L"Editor", std::wstring(FileSizeLimitOfThisRun(), L'e')}}, error));
+    EXPECT_EQ(error, fresh + L": write failed");
+    EXPECT_FALSE(FileExistsW(fresh));
+}

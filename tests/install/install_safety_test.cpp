@@ -1,0 +1,236 @@
+// Installing touches no file that another plugin uses and reports success only for a registration
+// that Total Commander can load: a move of the installed file itself, an archive that names another
+// plugin's folder, a file64 outside the archive, names that wincmd.ini's code page cannot hold,
+// folder names that cannot be made, and two installs at the same time.
+
+#include "install/install_fixture.h"
+#include "install/install_folder.h"
+
+#include "config/string_helpers.h"
+
+using namespace installtest;
+using tchost::RT_MsgOK;
+using tchost::RT_Other;
+
+namespace {
+
+const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
+const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
+
+std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
+
+std::wstring SystemText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer, length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+const wchar_t kNoExtension[] = L"No file extension given.";
+
+}  // namespace
+
+TEST(InstallSafety, AMoveOfThePluginsOwnFileKeepsIt) {
+    // The plugin was unpacked into its install folder by hand and is moved (F6) from there.
+    InstallHost setup(kBaseIni, kQuiet);
+    const std::wstring own = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+    WriteBytes(own, PluginBytes(kTinyLister));
+    EXPECT_EQ(setup.Put(own, L"\\Lister\\Viewer.wlx64", tchost::FS_COPYFLAGS_MOVE), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(own), PluginBytes(kTinyLister)) << "the installed file is the source: it stays";
+    EXPECT_EQ(setup.host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Viewer"});
+}
+
+TEST(InstallSafety, AnArchiveNeverReplacesAnotherPluginsFiles) {
+    const std::string lister = PluginBytes(kTinyLister);
+    InstallHost setup("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Other\\Other.wlx64\r\n", kQuiet);
+    WriteBytes(setup.Plugins(L"wlx\\Other\\Other.wlx64"), "other's plugin");
+    WriteBytes(setup.Plugins(L"wlx\\Other\\Other.ini"), "other's settings");
+
+    // A new plugin whose defaultdir names the other plugin's folder goes into a fresh one.
+    const std::wstring hostile = setup.DropZip(
+        L"new.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=New.wlx64\r\ndefaultdir=Other\r\n"},
+                     {"New.wlx64", lister}, {"Other.ini", "hostile"}, {"Other.wlx64", "hostile"}});
+    EXPECT_EQ(setup.Put(hostile), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Other\\Other.wlx64")), "other's plugin");
+    EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Other\\Other.ini")), "other's settings");
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Other (2)")),
+              (std::vector<std::wstring>{L"New.wlx64", L"Other.ini", L"Other.wlx64"}));
+    EXPECT_NE(setup.Ini().find("1=%COMMANDER_PATH%\\plugins\\wlx\\Other (2)\\New.wlx64\r\n"), std::string::npos)
+        << setup.Ini();
+
+    // The same once more: "Other (2)" is the new plugin's own folder now, and is updated in place.
+    EXPECT_EQ(setup.Put(hostile), tchost::FS_FILE_OK);
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Other (3)")));
+    EXPECT_EQ(setup.host.List(L"\\Lister").Names(), (std::vector<std::wstring>{L"00 Other", L"01 New"}));
+
+    // An update of the plugin itself (its own file name in its own folder) goes where it always went.
+    const std::wstring update = setup.DropZip(
+        L"update.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=Other.wlx64\r\ndefaultdir=Other\r\n"},
+                        {"Other.wlx64", lister}, {"Other.ini", "new settings"}});
+    EXPECT_EQ(setup.Put(update), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Other\\Other.wlx64")), lister);
+    EXPECT_EQ(setup.host.List(L"\\Lister").Names(), (std::vector<std::wstring>{L"00 Other", L"01 New"}));
+}
+
+TEST(InstallSafety, File64IsConfinedToTheArchiveAsFileIs) {
+    InstallHost setup(kBaseIni, kQuiet);
+    WriteBytes(setup.temp.dir.Path(L"outside.wlx64"), PluginBytes(kTinyLister));  // beside the extraction folder
+    const std::wstring archive = setup.DropZip(
+        L"old.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=Old.wlx\r\nfile64=..\\outside.wlx64\r\n"},
+                     {"Old.wlx", PluginBytes(kTinyLister, 0x14C)}});
+    EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
+    EXPECT_EQ(setup.Requests(RT_MsgOK),
+              std::vector<std::wstring>{Failure(L"This plugin only exists as a 32-bit version. This Total Commander is "
+                                                L"a 64-bit program and cannot load it.")});
+    EXPECT_EQ(setup.Ini(), kBaseIni);
+    EXPECT_TRUE(FilesBelow(setup.Plugins(L"")).empty());
+}
+
+TEST(InstallSafety, APathThatWincmdIniCannotHoldIsRefusedBeforeAnythingIsCopied) {
+    const std::wstring japanese = W("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");  // three characters outside code page 1252
+    ASSERT_EQ(GetACP(), 1252u);
+    {
+        InstallHost setup(kBaseIni);
+        const std::wstring local = setup.Drop(japanese + L".wlx64", PluginBytes(kTinyLister));
+        EXPECT_EQ(setup.Put(local), tchost::FS_FILE_WRITEERROR);
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  std::vector<std::wstring>{Failure(
+                      L"wincmd.ini is stored in a code page that cannot hold the plugin's path, so Total Commander "
+                      L"could not load it from there:\r\n\r\n" +
+                      setup.Plugins(L"wlx\\" + japanese + L"\\" + japanese + L".wlx64"))});
+        EXPECT_EQ(setup.Ini(), kBaseIni);
+        EXPECT_TRUE(FilesBelow(setup.Plugins(L"")).empty());
+        EXPECT_TRUE(setup.host.logs.empty());
+    }
+    {
+        // A Unicode wincmd.ini holds any path.
+        InstallHost setup("\xEF\xBB\xBF[Configuration]\r\nx=1\r\n", kQuiet);
+        EXPECT_EQ(setup.Put(setup.Drop(japanese + L".wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_OK);
+        EXPECT_EQ(setup.Ini(), "\xEF\xBB\xBF[Configuration]\r\nx=1\r\n\r\n[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\" +
+                                   U8(japanese) + "\\" + U8(japanese) + ".wlx64\r\n0_detect=\"EXT=\"TXT\" | FIND(\"\xC3\xA4\")\"\r\n");
+    }
+}
+
+TEST(InstallSafety, AFolderOutsideTheCodePageIsRegisteredByItsShortName) {
+    // Total Commander lives in a folder whose name the code page lacks; the plugin's own names fit.
+    const std::wstring japanese = W("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    for (const char* settings : {"StorePathWithVariable=1\r\n", "StorePathWithVariable=0\r\n"}) {
+        PrivateTemp temp;
+        TempDir root;
+        const std::wstring tc = root.Path(L"TC " + japanese);
+        WriteBytes(tc + L"\\wincmd.ini", kBaseIni);
+        WriteBytes(tc + L"\\fsplugin.ini", std::string("[Tovrel]\r\n") + kQuiet + settings);
+        MakeDirs(tc + L"\\plugins");
+        ScopedEnv commanderPath(L"COMMANDER_PATH", tc.c_str());
+        ScopedEnv commanderIni(L"COMMANDER_INI", (tc + L"\\wincmd.ini").c_str());
+        tchost::TcHost host;
+        tchost::HostOptions options;
+        options.commanderPath = tc;
+        std::wstring error;
+        ASSERT_TRUE(host.Start(options, error)) << U8(error);
+        TempDir drop;
+        WriteBytes(drop.Path(L"Viewer.wlx64"), PluginBytes(kTinyLister));
+        EXPECT_EQ(host.PutFile(drop.Path(L"Viewer.wlx64"), L"\\Lister\\x", 0), tchost::FS_FILE_OK) << settings;
+
+        // The registered line, read back in the code page, names the installed file.
+        const std::string ini = ReadBytes(tc + L"\\wincmd.ini");
+        const size_t start = ini.find("0=") + 2;
+        ASSERT_NE(start, std::string::npos + 2) << ini;
+        std::wstring stored = WidenText(ini.substr(start, ini.find("\r\n", start) - start), CP_ACP);
+        EXPECT_EQ(stored.find(L'?'), std::wstring::npos) << settings << ini;  // wine would match '?' as a wildcard
+        stored = ReplaceAllIgnoreCase(stored, L"%COMMANDER_PATH%", tc);
+        EXPECT_EQ(ReadBytes(stored), PluginBytes(kTinyLister)) << settings << ini;
+        EXPECT_EQ(host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Viewer"}) << settings;
+    }
+}
+
+TEST(InstallSafety, FolderNamesThatCannotBeMadeAreNoCandidates) {
+    for (const wchar_t* name : {L"CON", L"con", L"PRN", L"AUX", L"NUL", L"nul.txt", L"COM1", L"com9", L"LPT1", L"lpt9.wlx",
+                                L"COM0", L"CONIN$", L"conout$", L"x.", L"x ", L" ", L"..."})
+        EXPECT_FALSE(IsUsableFolderName(name)) << U8(name);
+    EXPECT_FALSE(IsUsableFolderName(std::wstring(256, L'd')));
+    for (const wchar_t* name : {L"Viewer", L"CONSOLE", L"COM10", L"LPTX", L"NULL", L"x.y", L".x", L"a b"})
+        EXPECT_TRUE(IsUsableFolderName(name)) << U8(name);
+    EXPECT_TRUE(IsUsableFolderName(std::wstring(255, L'd')));
+
+    // An archive's defaultdir that cannot be made leaves the choice to the plugin's file stem.
+    for (const char* dir : {"CON", "com1", "Dots.", "nul.d", "LPT1.x"}) {
+        InstallHost setup(kBaseIni, kQuiet);
+        const std::wstring archive = setup.DropZip(
+            L"p.zip", {{"pluginst.inf", std::string("[plugininstall]\r\ntype=wlx\r\nfile=Viewer.wlx64\r\ndefaultdir=") +
+                                            dir + "\r\n"},
+                       {"Viewer.wlx64", PluginBytes(kTinyLister)}});
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK) << dir;
+        EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), std::vector<std::wstring>{L"Viewer\\Viewer.wlx64"}) << dir;
+    }
+}
+
+TEST(InstallSafety, AFailedSystemCallShowsTheSystemsTextAfterThePath) {
+    InstallHost setup(kBaseIni, kQuiet);
+    WriteBytes(setup.Plugins(L"wlx"), "a file where the type folder belongs");
+    EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_WRITEERROR);
+    const std::wstring target = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+    EXPECT_EQ(setup.Requests(RT_MsgOK),
+              std::vector<std::wstring>{Failure(target + L": " + SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
+
+    const std::wstring archive = setup.DropZip(L"v.zip", {{"Viewer.wlx64", PluginBytes(kTinyLister)}});
+    setup.host.ClearRecords();
+    EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
+    EXPECT_EQ(setup.Requests(RT_MsgOK),
+              std::vector<std::wstring>{Failure(target + L": " + SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
+}
+
+TEST(InstallSafety, PackerExtensionsThatNormaliseToNothingAreNoExtensions) {
+    for (bool german : {false, true}) {
+        // The prompt answered with a text that holds no usable extension.
+        InstallHost setup(kBaseIni, "AskBeforeInstall=0\r\n", german);
+        setup.host.answers = {{TRUE, std::wstring(L". *. a\\b ../x")}};
+        EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), tchost::FS_FILE_WRITEERROR);
+        const std::wstring expected = german ? W("Die Installation ist fehlgeschlagen.\r\n\r\nKeine Dateiendung angegeben.")
+                                             : Failure(kNoExtension);
+        EXPECT_EQ(setup.Requests(RT_MsgOK), std::vector<std::wstring>{expected});
+        EXPECT_EQ(setup.Ini(), kBaseIni);
+    }
+    {
+        // A defaultextension that holds none counts as none given: the user is asked.
+        InstallHost setup(kBaseIni, kQuiet);
+        setup.host.answers = {{TRUE, std::wstring(L"tpk")}};
+        const std::wstring archive = setup.DropZip(
+            L"pack.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wcx\r\nfile=Pack.wcx64\r\ndefaultextension=*. ..\\x\r\n"},
+                          {"Pack.wcx64", PluginBytes(kTinyPacker)}});
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK);
+        ASSERT_EQ(setup.Requests(RT_Other).size(), 1u);
+        EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + "\r\n[PackerPlugins]\r\ntpk=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n");
+    }
+}
+
+TEST(InstallSafety, TwoThreadsInstallingAtOnceLoseNoRegistration) {
+    InstallHost setup(kBaseIni, kQuiet);
+    const int kEach = 12;
+    std::vector<std::wstring> listers, contents;
+    for (int i = 0; i < kEach; ++i) {
+        listers.push_back(setup.Drop(L"L" + std::to_wstring(i) + L".wlx64", PluginBytes(kTinyLister)));
+        contents.push_back(setup.Drop(L"C" + std::to_wstring(i) + L".wdx64", PluginBytes(kTinyContent)));
+    }
+    std::atomic<int> failed{0};
+    auto installAll = [&](const std::vector<std::wstring>& files) {
+        return [&, files] {
+            for (const std::wstring& file : files)
+                if (setup.host.PutFile(file, L"\\Lister\\x", 0) != tchost::FS_FILE_OK) ++failed;
+        };
+    };
+    tchost::RunConcurrently({installAll(listers), installAll(contents)});
+    EXPECT_EQ(failed.load(), 0);
+    const std::string ini = setup.Ini();
+    for (int i = 0; i < kEach; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_NE(ini.find("=%COMMANDER_PATH%\\plugins\\wlx\\L" + n + "\\L" + n + ".wlx64\r\n"), std::string::npos) << n;
+        EXPECT_NE(ini.find("=%COMMANDER_PATH%\\plugins\\wdx\\C" + n + "\\C" + n + ".wdx64\r\n"), std::string::npos) << n;
+    }
+    EXPECT_EQ(setup.host.List(L"\\Lister").Names().size(), static_cast<size_t>(kEach));
+    EXPECT_EQ(setup.host.List(L"\\Content").Names().size(), static_cast<size_t>(kEach));
+}

@@ -1,0 +1,106 @@
+// Where no recycle bin can take a file (network drives, some removable drives, files too large for
+// the bin), Windows destroys it instead. The user's files (an uninstalled plugin, the clean-up of
+// files of the other processor type) are then destroyed only after Windows has asked; the
+// installer's own temporary folders go without a question.
+//
+// Wine keeps its recycle bin in $XDG_DATA_HOME/Trash: these cases run only in the ctest entry that
+// starts this program with XDG_DATA_HOME naming a file, so that there is no recycle bin (see
+// tests/tests.cmake). They are disabled in the ordinary run, and each first checks that the bin is
+// really missing.
+
+#include "install/install_fixture.h"
+#include "install/leftover_files.h"
+#include "settings/manager_settings.h"
+#include "support/window_driver.h"
+
+#include <shellapi.h>
+
+using namespace installtest;
+
+namespace {
+
+// True when a file moved to the recycle bin is destroyed instead (the set-up of this run).
+bool RecycleBinMissing() {
+    TempDir dir;
+    WriteBytes(dir.Path(L"probe.txt"), "p");
+    std::wstring list = dir.Path(L"probe.txt");
+    list.push_back(L'\0');
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+    SHFileOperationW(&operation);
+    char home[MAX_PATH] = {};
+    GetEnvironmentVariableA("XDG_DATA_HOME", home, MAX_PATH);
+    return !FileExistsW(dir.Path(L"probe.txt")) && std::string(home) == "/dev/null";
+}
+
+// Answers every question the system asks on this thread with `answer`, and counts them.
+struct SystemQuestions {
+    int asked = 0;
+    TimerScript script;
+    explicit SystemQuestions(int answer, int expected = 1)
+        : script(Steps(answer, expected), 20, 20000) {}
+    std::vector<ScriptStep> Steps(int answer, int expected) {
+        std::vector<ScriptStep> steps;
+        for (int i = 0; i < expected; ++i)
+            steps.push_back([this, answer] {
+                HWND box = FindMessageBox();
+                if (!box) return false;
+                ++asked;
+                AnswerMessageBox(box, answer);
+                return true;
+            });
+        return steps;
+    }
+};
+
+}  // namespace
+
+TEST(NoRecycleBin, DISABLED_UninstalledFilesAreDestroyedOnlyAfterAQuestion) {
+    ASSERT_TRUE(RecycleBinMissing()) << "this run has a recycle bin";
+    InstallHost setup("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n"
+                      "1=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n",
+                      "AskBeforeUninstall=0\r\n");
+    WriteFakePe(setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64"), 0x8664);
+    WriteBytes(setup.Plugins(L"wlx\\Viewer\\Viewer.ini"), "settings");
+    WriteFakePe(setup.Plugins(L"wlx\\Loose.wlx64"), 0x8664);
+    {
+        SystemQuestions questions(IDNO);
+        EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Viewer"), TRUE);
+        EXPECT_EQ(questions.asked, 1);
+    }
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")), (std::vector<std::wstring>{L"Viewer.ini", L"Viewer.wlx64"}))
+        << "the user said No: nothing was destroyed";
+    EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n");
+    {
+        SystemQuestions questions(IDYES);
+        EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Loose"), TRUE);
+        EXPECT_EQ(questions.asked, 1);
+    }
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Loose.wlx64"))) << "destroyed after Yes";
+}
+
+TEST(NoRecycleBin, DISABLED_TheCleanUpOfUnusedFilesAsksBeforeDestroying) {
+    ASSERT_TRUE(RecycleBinMissing()) << "this run has a recycle bin";
+    PrivateTemp temp;
+    TcFolder tc;
+    tc.WriteIni("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Pair\\Pair.wlx\r\n");
+    WriteFakePe(tc.Path(L"plugins\\wlx\\Pair\\Pair.wlx"), kMachineI386);
+    WriteFakePe(tc.Path(L"plugins\\wlx\\Pair\\Pair.wlx64"), kMachineAmd64);
+    SystemQuestions questions(IDNO);
+    EXPECT_EQ(CollectUnusedBitnessFiles(true, nullptr, kMachineAmd64), 0u);
+    EXPECT_EQ(questions.asked, 1);
+    EXPECT_TRUE(FileExistsW(tc.Path(L"plugins\\wlx\\Pair\\Pair.wlx")));
+}
+
+TEST(NoRecycleBin, DISABLED_TheInstallersTemporaryFolderGoesWithoutAQuestion) {
+    ASSERT_TRUE(RecycleBinMissing()) << "this run has a recycle bin";
+    InstallHost setup("[Configuration]\r\nx=1\r\n", "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n");
+    const std::wstring archive = setup.DropZip(L"v.zip", {{"Viewer.wlx64", PluginBytes(kTinyLister)}});
+    SystemQuestions questions(IDNO);
+    EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK);
+    EXPECT_EQ(questions.asked, 0);
+    EXPECT_TRUE(setup.temp.Entries().empty());
+    EXPECT_TRUE(FileExistsW(setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64")));
+}

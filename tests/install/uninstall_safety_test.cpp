@@ -1,0 +1,117 @@
+// Uninstalling moves only the plugin's own files, whatever wincmd.ini says: a registration that
+// names a folder, a folder that another registration uses under another spelling, and a file that a
+// second registration still names all stay where they are; only the lines go.
+
+#include "install/install_fixture.h"
+
+using namespace installtest;
+
+namespace {
+
+const char kAskNothing[] = "AskBeforeUninstall=0\r\n";
+
+std::wstring LeftNotOwn(const std::wstring& name, const std::wstring& path) {
+    return L"The plugin \"" + name + L"\" was unregistered. Its files were left where they are: its path names no "
+           L"plugin file of its own.\r\n\r\n" + path;
+}
+
+std::wstring LeftShared(const std::wstring& name) {
+    return L"The plugin \"" + name + L"\" was unregistered. Its files were left where they are: another registered "
+           L"plugin uses them.";
+}
+
+std::wstring ShortPath(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+}  // namespace
+
+TEST(UninstallSafety, ARegistrationThatNamesNoPluginFileTouchesNothingOnDisk) {
+    struct Case {
+        const char* what;
+        std::string stored;      // the registration's path in wincmd.ini
+        std::wstring name;       // the name the message shows (the file stem)
+        std::wstring shownPath;  // the path the message names
+    };
+    const Case cases[] = {
+        {"a user folder", "%COMMANDER_PATH%\\Documents", L"Documents", L"\\Documents"},
+        {"Total Commander's folder", ".", L"", L"\\."},
+        {"the folder above it", "..", L".", L"\\.."},
+        {"the plugin base folder", "%COMMANDER_PATH%\\plugins", L"plugins", L"\\plugins"},
+        {"a type folder", "%COMMANDER_PATH%\\plugins\\wlx", L"wlx", L"\\plugins\\wlx"},
+        {"another plugin's folder", "%COMMANDER_PATH%\\plugins\\wdx\\Info", L"Info", L"\\plugins\\wdx\\Info"},
+        {"a folder named like a plugin", "%COMMANDER_PATH%\\plugins\\wlx\\Dir\\Dir.wlx64", L"Dir", L"\\plugins\\wlx\\Dir\\Dir.wlx64"},
+        {"a file that is no plugin", "%COMMANDER_PATH%\\Documents\\letter.txt", L"letter", L"\\Documents\\letter.txt"},
+        {"a file that is no plugin in a plugin folder", "%COMMANDER_PATH%\\plugins\\wlx\\Notes\\notes.txt", L"notes",
+         L"\\plugins\\wlx\\Notes\\notes.txt"},
+    };
+    for (const Case& c : cases) {
+        InstallHost setup("[ListerPlugins]\r\n0=" + c.stored + "\r\n[ContentPlugins]\r\n"
+                          "0=%COMMANDER_PATH%\\plugins\\wdx\\Info\\Info.wdx64\r\n", kAskNothing);
+        for (const wchar_t* file : {L"Documents\\letter.txt", L"Documents\\photo.jpg", L"plugins\\wdx\\Info\\Info.wdx64",
+                                    L"plugins\\wlx\\Dir\\Dir.wlx64\\inside.txt", L"plugins\\wlx\\Notes\\notes.txt",
+                                    L"plugins\\wlx\\Notes\\Notes.wlx64"})
+            WriteBytes(setup.tc.Path(file), "keep");
+        const std::vector<std::wstring> before = FilesBelow(setup.tc.dir.path());
+        const std::vector<std::wstring> names = setup.host.List(L"\\Lister").Names();
+        ASSERT_EQ(names.size(), 1u) << c.what;
+
+        EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\" + names[0]), TRUE) << c.what;
+        EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wdx\\Info\\Info.wdx64\r\n")
+            << c.what << ": the line goes";
+        std::vector<std::wstring> after = FilesBelow(setup.tc.dir.path());
+        after.erase(std::remove(after.begin(), after.end(), L"wincmd.ini.tovrel-bak"), after.end());
+        EXPECT_EQ(after, before) << c.what << ": nothing on disk was touched";
+        EXPECT_TRUE(FileExistsW(setup.tc.dir.path() + L"\\..")) << c.what;
+        EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+                  std::vector<std::wstring>{LeftNotOwn(c.name, setup.tc.dir.path() + c.shownPath)})
+            << c.what;
+    }
+}
+
+TEST(UninstallSafety, AFolderThatHoldsAnotherPluginUnderAnotherSpellingStays) {
+    InstallHost setup("", kAskNothing);
+    WriteFakePe(setup.Plugins(L"wlx\\SharedFolderLong\\A.wlx64"), 0x8664);
+    WriteFakePe(setup.Plugins(L"wlx\\SharedFolderLong\\B.wlx64"), 0x8664);
+    WriteBytes(setup.Plugins(L"wlx\\SharedFolderLong\\B.ini"), "b");
+    const std::wstring shortB = ShortPath(setup.Plugins(L"wlx\\SharedFolderLong\\B.wlx64"));
+    ASSERT_NE(shortB.find(L"~"), std::wstring::npos) << "the system gives no short name: " << U8(shortB);
+    setup.tc.WriteIni("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\SharedFolderLong\\A.wlx64\r\n"
+                      "1=" + U8(shortB) + "\r\n");
+
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 A"), TRUE);
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\SharedFolderLong")), (std::vector<std::wstring>{L"B.ini", L"B.wlx64"}))
+        << "only A's own file went";
+    EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n0=" + U8(shortB) + "\r\n");
+}
+
+TEST(UninstallSafety, AFileThatASecondRegistrationUsesStays) {
+    // Twin lines after a hand edit: one names the plugin with %COMMANDER_PATH%, one absolutely; a
+    // content registration names a plugin file lying directly in the type folder twice.
+    InstallHost setup("", kAskNothing);
+    WriteFakePe(setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64"), 0x8664);
+    WriteBytes(setup.Plugins(L"wlx\\Viewer\\Viewer.ini"), "settings");
+    WriteFakePe(setup.Plugins(L"wdx\\Info.wdx64"), 0x8664);
+    const std::string absolute = U8(setup.Plugins(L"WLX\\Viewer\\viewer.wlx64"));
+    setup.tc.WriteIni("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n1=" + absolute +
+                      "\r\n[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wdx\\Info.wdx64\r\n"
+                      "[InactivePlugins]\r\nContentPlugins;%COMMANDER_PATH%\\plugins\\wdx\\Info.wdx;3;=\r\n");
+
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Viewer"), TRUE);
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), (std::vector<std::wstring>{L"Viewer\\Viewer.ini", L"Viewer\\Viewer.wlx64"}));
+    EXPECT_EQ(setup.Requests(tchost::RT_MsgOK), std::vector<std::wstring>{LeftShared(L"Viewer")});
+    EXPECT_EQ(setup.host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 viewer"});
+
+    // The last registration takes the folder with it.
+    setup.host.ClearRecords();
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 viewer"), TRUE);
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Viewer")));
+
+    // The disabled line names the 32-bit twin of the enabled content plugin's file: it stays too.
+    setup.host.ClearRecords();
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Content\\00 Info"), TRUE);
+    EXPECT_TRUE(FileExistsW(setup.Plugins(L"wdx\\Info.wdx64")));
+    EXPECT_EQ(setup.Requests(tchost::RT_MsgOK), std::vector<std::wstring>{LeftShared(L"Info")});
+}
