@@ -168,7 +168,7 @@ bool ShowOrderWindow(HWND parent, int type) {
     if (!RegisterOwnWindowClass(OrderWindowClassName, kOrderWindowClassPrefix, OrderWindowProc, classError))
         return false;
     auto state = std::make_unique<OrderWindowState>();
-    BuildUiTheme(state->theme, parent, CurrentSettings.theme);
+    BuildUiTheme(state->theme, parent, CurrentSettings().theme);
 
     TcContext context;
     std::wstring error;

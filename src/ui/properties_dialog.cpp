@@ -205,7 +205,7 @@ PropertiesResult ReadPropertiesResult(const CustomDialog& dialog) {
 
 PropertiesResult ShowPropertiesDialog(HWND parent, const PluginEntry& entry, int positionCount) {
     CustomDialog dialog;
-    BuildUiTheme(dialog.theme, parent, CurrentSettings.theme);
+    BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
     const SIZE client = BuildPropertiesDialog(dialog, entry, positionCount, MaxClientHeight(parent));
     dialog.pluginIniPath = FindPluginIni(entry.path);
     const EditBrush brush(dialog);

@@ -234,7 +234,7 @@ void ReadSettingsDialog(const CustomDialog& dialog, ManagerSettings& settings) {
 
 bool ShowSettingsDialog(HWND parent, ManagerSettings& settings, const std::wstring& settingsFilePath) {
     CustomDialog dialog;
-    BuildUiTheme(dialog.theme, parent, CurrentSettings.theme);
+    BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
     BuildSettingsDialog(dialog, settings, settingsFilePath);
     const SIZE client = LayoutSettingsDialog(dialog);
     RunCustomDialog(dialog, parent, client.cx, client.cy);

@@ -25,7 +25,7 @@ protected:
         Host.LogProcW = RecordLog;
         RestartNoticeShown = false;
         Logged.clear();
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = true;
         InvalidateListings();
     }

@@ -21,7 +21,7 @@ const wchar_t kDialogClass[] = L"TovrelWfxDlg_";
 struct SettingsGeometry {
     CustomDialog dialog;
     explicit SettingsGeometry(const ManagerSettings& settings = ManagerSettings()) {
-        BuildUiTheme(dialog.theme, nullptr, CurrentSettings.theme);
+        BuildUiTheme(dialog.theme, nullptr, CurrentSettings().theme);
         BuildSettingsDialog(dialog, settings, L"C:\\fsplugin.ini");
         LayoutSettingsDialog(dialog);
     }
@@ -50,7 +50,7 @@ ScriptStep OnDialog(std::function<void(HWND)> action) {
 class DialogRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentSettings = ManagerSettings();
+        ApplySettings(ManagerSettings());
         SetModifierKeys(false, false, false);
     }
     void TearDown() override { SetModifierKeys(false, false, false); }

@@ -134,7 +134,7 @@ class PropertiesRun : public ::testing::Test {
 protected:
     void SetUp() override {
         Host = HostCallbacks{};
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = true;
         InvalidateListings();
     }
