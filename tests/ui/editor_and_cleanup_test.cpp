@@ -32,7 +32,8 @@ TEST(EditorLaunch, StartsTheConfiguredCommandWithItsVariablesExpanded) {
     ApplySettings(ManagerSettings());
     HostSettingsIniPath.clear();
     OpenInEditor(nullptr, ini);
-    for (int i = 0; i < 200 && !FileExistsW(copy); ++i) Sleep(50);
+    // The copy may exist before cmd.exe has written it: wait for its bytes, not for its name.
+    for (int i = 0; i < 200 && ReadBytes(copy) != "[sample]\r\n"; ++i) Sleep(50);
     EXPECT_EQ(ReadBytes(copy), "[sample]\r\n");
     OpenInEditor(nullptr, L"");  // nothing to open
 }
