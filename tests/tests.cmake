@@ -67,6 +67,19 @@ foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
     ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
 endforeach()
 
+# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); the
+# disabled ScreenSize cases run only here. They share one wine prefix, one run at a time.
+foreach(screen 1366x768:120 1920x1080:144 800x600:96)
+  string(REPLACE ":" ";" parts ${screen})
+  list(GET parts 0 size)
+  list(GET parts 1 dpi)
+  add_test(NAME screen_${size}_${dpi}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/screen-run ${size} ${dpi} $<TARGET_FILE:ui_tests>
+            --gtest_also_run_disabled_tests --gtest_filter=ScreenSize.DISABLED_*
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(screen_${size}_${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wineprefix_screens)
+endforeach()
+
 # Saves that fail part-way: the FileSizeLimit cases run once more with every file that the program
 # writes limited to 1 MB, where a write fails as on a full disk. They are disabled in the ordinary
 # run, and each first checks that the limit took effect.

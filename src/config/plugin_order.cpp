@@ -6,6 +6,7 @@
 #include "config/string_helpers.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -37,6 +38,18 @@ bool MoveFileSystemPlugin(ConfigFiles& files, IniFile& sectionFile, const Plugin
         else if (!next.empty())
             MoveKeyedLine(*file64, L"FileSystemPlugins64", entry.name, 0, next, false);
     }
+    return true;
+}
+
+// Takes the plugin's numbered entry out and puts it in at `position`, clamped to the list. False when
+// the plugin has none.
+bool MoveNumberedEntry(std::vector<NumberedEntry>& list, int32_t index, int32_t position, int32_t& target) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return false;
+    const int32_t last = static_cast<int32_t>(list.size()) - 1;
+    target = std::min(std::max(position, 0), last);
+    NumberedEntry moving = std::move(list[index]);
+    list.erase(list.begin() + index);
+    list.insert(list.begin() + target, std::move(moving));
     return true;
 }
 
@@ -111,17 +124,106 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         if (!MoveFileSystemPlugin(files, *sectionFile, entry, position, error)) return false;
     } else {
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
-        const int32_t index = FindNumberedIndex(list, entry, context);
-        if (index < 0) {
+        int32_t target = 0;
+        if (!MoveNumberedEntry(list, FindNumberedIndex(list, entry, context), position, target)) {
             error = L"not found";
             return false;
         }
-        const int32_t last = static_cast<int32_t>(list.size()) - 1;
-        const int32_t target = std::min(std::max(position, 0), last);
-        NumberedEntry moving = std::move(list[index]);
-        list.erase(list.begin() + index);
-        list.insert(list.begin() + target, std::move(moving));
         WriteNumberedEntries(*sectionFile, section, list);
     }
     return files.SaveAll(error);
+}
+
+namespace {
+
+// The plugins of the edit as the section reads now, each in its place. A lister's or content
+// plugin's are those of the numbered list, one for one (as ReadActiveEntries makes them).
+void ReadEditPlugins(PluginOrderEdit& edit) {
+    if (edit.type == FileSystem) {
+        edit.plugins = ReadActiveEntries(edit.context, edit.type, *edit.sectionFile, false);
+    } else {
+        edit.plugins.assign(edit.numbered.size(), PluginEntry());
+        for (size_t i = 0; i < edit.numbered.size(); ++i) {
+            edit.plugins[i].type = edit.type;
+            edit.plugins[i].rawPath = TrimWhitespace(edit.numbered[i].path);
+            edit.plugins[i].position = static_cast<int32_t>(i);
+        }
+    }
+    edit.placed.resize(edit.plugins.size());
+    std::iota(edit.placed.begin(), edit.placed.end(), 0);
+    edit.resolvedPaths.assign(edit.plugins.size(), std::wstring());
+}
+
+}  // namespace
+
+bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType type, std::wstring& error) {
+    if (type == Packer || !IsPluginType(type)) {
+        error = type == Packer ? L"order" : L"not found";
+        return false;
+    }
+    edit.lock = std::make_unique<ConfigLock>(context.wincmdIni);
+    if (!edit.lock->Held(error)) return false;
+    edit.context = context;
+    edit.type = type;
+    edit.moved = false;
+    const std::wstring section = PluginSectionNames[type];
+    edit.sectionFile = OpenPluginSectionFile(edit.files, context, section, error);
+    if (!edit.sectionFile) return false;
+    if (type != FileSystem) edit.numbered = ReadNumberedEntries(*edit.sectionFile, section);
+    ReadEditPlugins(edit);
+    return true;
+}
+
+int32_t PluginCount(const PluginOrderEdit& edit) { return static_cast<int32_t>(edit.placed.size()); }
+
+const PluginEntry& PluginAt(const PluginOrderEdit& edit, int32_t position) {
+    return edit.plugins[static_cast<size_t>(edit.placed[static_cast<size_t>(position)])];
+}
+
+const std::wstring& ResolvedPathAt(PluginOrderEdit& edit, int32_t position) {
+    const size_t plugin = static_cast<size_t>(edit.placed[static_cast<size_t>(position)]);
+    std::wstring& path = edit.resolvedPaths[plugin];
+    if (path.empty()) path = edit.context.ResolvePluginPath(edit.plugins[plugin].rawPath);
+    return path;
+}
+
+bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, std::wstring& error) {
+    if (!edit.sectionFile || from < 0 || from >= PluginCount(edit)) {
+        error = L"not found";
+        return false;
+    }
+    if (edit.type == FileSystem) {
+        if (!MoveFileSystemPlugin(edit.files, *edit.sectionFile, PluginAt(edit, from), position, error)) return false;
+        // The reader's list and the keyed lines may differ (an indented comment with a '=' is listed
+        // but never moved): the list is read again from the moved lines.
+        ReadEditPlugins(edit);
+    } else {
+        // The numbered list holds one entry per plugin, in the same order: the plugin's entry takes
+        // the move that MovePlugin makes, out at its place and in at the target.
+        const int32_t to = std::min(std::max(position, 0), PluginCount(edit) - 1);
+        const auto begin = edit.placed.begin();
+        if (from < to) std::rotate(begin + from, begin + from + 1, begin + to + 1);
+        else if (to < from) std::rotate(begin + to, begin + from, begin + from + 1);
+    }
+    edit.moved = true;
+    return true;
+}
+
+bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved) {
+    if (saved) *saved = false;
+    const std::unique_ptr<ConfigLock> lock = std::move(edit.lock);  // released when the save is over
+    if (!edit.moved) return true;
+    if (edit.type != FileSystem) {
+        std::vector<NumberedEntry> list;
+        list.reserve(edit.placed.size());
+        for (int32_t plugin : edit.placed) list.push_back(std::move(edit.numbered[static_cast<size_t>(plugin)]));
+        WriteNumberedEntries(*edit.sectionFile, PluginSectionNames[edit.type], list);
+    }
+    edit.moved = false;
+    edit.sectionFile = nullptr;  // the edit is over: its entries have gone into the file
+    bool changed = false;
+    for (const auto& file : edit.files.files) changed = changed || file->dirty;
+    if (!edit.files.SaveAll(error)) return false;
+    if (saved) *saved = changed;
+    return true;
 }

@@ -2,11 +2,13 @@
 // The order of enabled lister, content and file-system plugins: the numbered list of their section,
 // or the order of the plugin lines in [FileSystemPlugins] (kept in step in [FileSystemPlugins64]).
 
+#include "config/config_lock.h"
 #include "config/ini_file.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,37 @@ bool MoveKeyedLine(IniFile& file, const std::wstring& section, const std::wstrin
 // positions mean first or last. Errors: "order" (a packer), "wincmd.ini", "not found", or a file's
 // save message.
 bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t position, std::wstring& error);
+
+// A whole new order of one type, written with one read and one save of each file: the section is read
+// once, each move is made in memory exactly as MovePlugin makes it in the file (so the files come out
+// as a MovePlugin per move would leave them), and SavePluginOrder saves each changed file once.
+struct PluginOrderEdit {
+    std::unique_ptr<ConfigLock> lock;  // held from the read to the save
+    TcContext context;
+    PluginType type = Lister;
+    ConfigFiles files;
+    IniFile* sectionFile = nullptr;       // in `files`
+    std::vector<NumberedEntry> numbered;  // lister, content: the numbered list as read, one per plugin
+    // The enabled plugins as read (ReadActiveEntries without resolving paths), and which of them
+    // stands at each position now: placed[p] is an index into `plugins` (and `numbered`).
+    std::vector<PluginEntry> plugins;
+    std::vector<int32_t> placed;
+    std::vector<std::wstring> resolvedPaths;  // by plugin, filled as ResolvedPathAt asks
+    bool moved = false;
+};
+
+// Takes the configuration lock and reads the type's section into a fresh edit. Errors as MovePlugin's:
+// "order" (a packer), "not found" (no type), "wincmd.ini", or the lock's.
+bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType type, std::wstring& error);
+// The number of enabled plugins, and the one at a position now (0 <= position < that number).
+int32_t PluginCount(const PluginOrderEdit& edit);
+const PluginEntry& PluginAt(const PluginOrderEdit& edit, int32_t position);
+// The stored path of the plugin at a position, resolved (once per plugin).
+const std::wstring& ResolvedPathAt(PluginOrderEdit& edit, int32_t position);
+// MovePlugin in memory for the plugin at position `from`: it goes to `position`, clamped. "not found"
+// when it has no line to move (a file-system line that the reader lists but that is no keyed line);
+// nothing changes then.
+bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, std::wstring& error);
+// Saves every file the moves changed (nothing when nothing moved) and lets the lock go, which ends
+// the edit. `saved` tells whether a file was written.
+bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved = nullptr);

@@ -198,6 +198,41 @@ PluginEntry& FindOrAddPackerEntry(const TcContext& context, std::vector<PluginEn
 
 }  // namespace
 
+std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType type, const IniFile& sectionFile,
+                                           bool resolvePaths) {
+    auto make = [&](std::wstring_view stored) {
+        if (resolvePaths) return MakeEntry(context, type, true, TrimWhitespace(stored));
+        PluginEntry entry;
+        entry.type = type;
+        entry.rawPath = TrimWhitespace(stored);
+        return entry;
+    };
+    std::vector<PluginEntry> result;
+    if (type == Lister || type == Content) {
+        std::vector<NumberedEntry> numbered = ReadNumberedEntries(sectionFile, PluginSectionNames[type]);
+        result.reserve(numbered.size());
+        for (size_t i = 0; i < numbered.size(); ++i) {
+            PluginEntry entry = make(numbered[i].path);
+            entry.detect = UnquoteText(numbered[i].detect);
+            entry.position = static_cast<int32_t>(i);
+            result.push_back(std::move(entry));
+        }
+    } else if (type == FileSystem) {
+        const int header = sectionFile.FindSection(PluginSectionNames[type]);
+        if (header < 0) return result;
+        const int end = sectionFile.SectionEnd(header);
+        std::wstring_view key, value;
+        for (int i = header + 1; i < end; ++i) {
+            if (!ReadPluginKeyLine(sectionFile.lines[i].text(), key, value)) continue;
+            PluginEntry entry = make(value);
+            entry.name.assign(key);
+            entry.position = static_cast<int32_t>(result.size());
+            result.push_back(std::move(entry));
+        }
+    }
+    return result;
+}
+
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type, unsigned short ownMachine) {
     std::vector<PluginEntry> result;
     if (!IsPluginType(type)) return result;
@@ -212,13 +247,7 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
         if (EqualsIgnoreCase(entry.section, sectionName)) inactive.push_back(std::move(entry));
 
     if (type == Lister || type == Content) {
-        std::vector<NumberedEntry> numbered = ReadNumberedEntries(*sectionFile, sectionName);
-        for (size_t i = 0; i < numbered.size(); ++i) {
-            PluginEntry entry = MakeEntry(context, type, true, TrimWhitespace(numbered[i].path));
-            entry.detect = UnquoteText(numbered[i].detect);
-            entry.position = static_cast<int32_t>(i);
-            result.push_back(std::move(entry));
-        }
+        result = ReadActiveEntries(context, type, *sectionFile);
         for (const InactiveEntry& line : inactive) {
             PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line.value));
             entry.detect = UnquoteText(line.extra);
@@ -242,18 +271,7 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
             ReadDefaultExtensions(entry);
         }
     } else {
-        int header = sectionFile->FindSection(sectionName);
-        if (header >= 0) {
-            int end = sectionFile->SectionEnd(header);
-            std::wstring_view key, value;
-            for (int i = header + 1; i < end; ++i) {
-                if (!ReadPluginKeyLine(sectionFile->lines[i].text(), key, value)) continue;
-                PluginEntry entry = MakeEntry(context, type, true, TrimWhitespace(value));
-                entry.name.assign(key);
-                entry.position = static_cast<int32_t>(result.size());
-                result.push_back(std::move(entry));
-            }
-        }
+        result = ReadActiveEntries(context, type, *sectionFile);
         for (const InactiveEntry& line : inactive) {
             PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line.value));
             entry.name = line.key;

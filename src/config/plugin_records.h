@@ -85,6 +85,13 @@ std::wstring PackerValuePath(const std::wstring& value);
 std::vector<PackerLine> ReadPackerLines(const IniFile& file);
 void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out);
 std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
+// The enabled lister, content or file-system plugins of `sectionFile` (the file that holds the type's
+// section), in their order, with positions, names, detect strings and resolved paths. No plugin file
+// is looked at: no file facts, and a path keeps its stored form even when only the "64" twin exists.
+// Without `resolvePaths` the entries have their stored paths only (no path, no name but a file
+// system's).
+std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType type, const IniFile& sectionFile,
+                                           bool resolvePaths = true);
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type,
                                            unsigned short ownMachine = OwnMachineType);
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context);

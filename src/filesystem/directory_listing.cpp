@@ -44,17 +44,17 @@ bool FillListing(DirectoryListing* listing, const VirtualPath& path) {
         AddEntries(listing, GetTypeListing(path.type, true).entries);
         return true;
     }
-    if (CurrentSettings.showExtensionFolder)
+    if (CurrentSettings().showExtensionFolder)
         AddListingItem(listing, ShownName(ExtensionFolderName), FILE_ATTRIBUTE_DIRECTORY);
-    if (CurrentSettings.view == ViewGrouped) {
+    if (CurrentSettings().view == ViewGrouped) {
         for (const TextPair& folder : TypeFolderNames)
             AddListingItem(listing, ShownName(folder), FILE_ATTRIBUTE_DIRECTORY);
     } else {
         if (!CanLocateTotalCommander()) return false;
         for (const TypeListing& type : GetAllTypeListings(true)) AddEntries(listing, type.entries);
     }
-    if (CurrentSettings.showOrderEntry) AddListingItem(listing, ShownName(OrderEntryName), kPluginAttributes);
-    if (CurrentSettings.showSettingsEntry) AddListingItem(listing, ShownName(SettingsEntryName), kPluginAttributes);
+    if (CurrentSettings().showOrderEntry) AddListingItem(listing, ShownName(OrderEntryName), kPluginAttributes);
+    if (CurrentSettings().showSettingsEntry) AddListingItem(listing, ShownName(SettingsEntryName), kPluginAttributes);
     return true;
 }
 
@@ -73,10 +73,13 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> names, folders;
     names.reserve(listing->items.size());
-    for (const WIN32_FIND_DATAW& item : listing->items) names.emplace_back(item.cFileName);
-    RecordListedNames(std::move(names));
+    for (const WIN32_FIND_DATAW& item : listing->items) {
+        names.emplace_back(item.cFileName);
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.emplace_back(item.cFileName);
+    }
+    RecordListedNames(std::move(names), std::move(folders));
     if (!NextListingItem(listing.get(), findData)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return INVALID_HANDLE_VALUE;

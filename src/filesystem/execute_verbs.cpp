@@ -30,7 +30,7 @@ ExecuteDecision DecideCommand(const VirtualPath& folder, const std::wstring& com
     const std::wstring word = ToLowerCase(command);
     if (word == L"order" || word == L"reihenfolge")
         return Decide(ExecuteAction::OrderWindow, folder.type >= 0 && folder.type < 4 ? folder.type : 0);
-    if (folder.byExtension || (folder.type < 0 && CurrentSettings.view != ViewList)) return Decide(ExecuteAction::Refuse);
+    if (folder.byExtension || (folder.type < 0 && CurrentSettings().view != ViewList)) return Decide(ExecuteAction::Refuse);
     return Decide(ExecuteAction::MoveCommand, 0, command);
 }
 
@@ -83,7 +83,7 @@ ExecuteDecision DecideExecute(const VirtualPath& path, const std::wstring& verb)
     }
     if (IsOrderEntry(path) && IsOpenOrProperties(verb)) return Decide(ExecuteAction::OrderWindow, 0);
     // A name in the root is a plugin only where the root lists plugins.
-    if (path.single && path.type < 0 && !path.name.empty() && CurrentSettings.view != ViewList && !path.byExtension)
+    if (path.single && path.type < 0 && !path.name.empty() && CurrentSettings().view != ViewList && !path.byExtension)
         return Decide(ExecuteAction::Refuse);
     if (path.name.empty() || !IsOpenOrProperties(verb)) return Decide(ExecuteAction::Refuse);
     return Decide(ExecuteAction::Properties);

@@ -19,6 +19,13 @@ struct GuardFrame {
 DWORD GuardSlot = TLS_OUT_OF_INDEXES;
 INIT_ONCE SlotOnce = INIT_ONCE_STATIC_INIT;
 
+// The image of the module that holds this code, from its headers: faults inside it are its own.
+struct ImageRange {
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+};
+ImageRange OwnImage;
+
 #ifndef _WIN64
 // The head of the thread's chain of frame-based exception handlers (the first word of its TEB).
 void* ReadExceptionList() {
@@ -30,10 +37,32 @@ void* ReadExceptionList() {
 void WriteExceptionList(void* head) { __asm__ volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
 #endif
 
-BOOL CALLBACK AllocateSlot(PINIT_ONCE, PVOID, PVOID*) {
+ImageRange ImageOfThisModule() {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&ImageOfThisModule), &module))
+        return {};
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(module);
+    return {begin, begin + nt->OptionalHeader.SizeOfImage};
+}
+
+// Runs once: the guard's thread slot and the module's image, read before any fault needs them (the
+// exception handler reads no headers and takes no loader lock).
+BOOL CALLBACK SetUpGuard(PINIT_ONCE, PVOID, PVOID*) {
+    OwnImage = ImageOfThisModule();
+    if (OwnImage.begin == 0) return FALSE;
     GuardSlot = TlsAlloc();
     return GuardSlot != TLS_OUT_OF_INDEXES;
 }
+
+bool InOwnImage(const void* address) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    return at >= OwnImage.begin && at < OwnImage.end;
+}
+
+bool GuardReady() { return InitOnceExecuteOnce(&SlotOnce, SetUpGuard, nullptr, nullptr) != FALSE; }
 
 // Faults of the processor that code can cause. Not a stack overflow, a guard page (the stack grows
 // through those) or a breakpoint.
@@ -69,9 +98,17 @@ bool IsProcessorFault(DWORD code) {
     __builtin_longjmp(frame->jump, 1);
 }
 
+// A processor fault of this module's own code: raised by the processor (RaiseException leaves no
+// faulting instruction of ours: its address is inside the system's code) at an instruction of this
+// module's image.
+bool IsOwnFault(const EXCEPTION_RECORD* record) {
+    return IsProcessorFault(record->ExceptionCode) && (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) == 0 &&
+           InOwnImage(record->ExceptionAddress);
+}
+
 LONG CALLBACK TakeFault(EXCEPTION_POINTERS* info) {
-    if (!IsProcessorFault(info->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
-    if (!TlsGetValue(GuardSlot)) return EXCEPTION_CONTINUE_SEARCH;  // not a guarded thread
+    if (!IsOwnFault(info->ExceptionRecord)) return EXCEPTION_CONTINUE_SEARCH;
+    if (!TlsGetValue(GuardSlot)) return EXCEPTION_CONTINUE_SEARCH;  // not guarded, or paused
     // Resume in ReturnToGuard as if it had been called: the stack aligned below the fault, with
     // room for the return address.
     CONTEXT* context = info->ContextRecord;
@@ -97,7 +134,7 @@ __attribute__((noinline)) GuardOutcome CallCatching(void (*body)(void*), void* c
 }  // namespace
 
 GuardOutcome RunGuardedCall(void (*body)(void*), void* context) noexcept {
-    if (!InitOnceExecuteOnce(&SlotOnce, AllocateSlot, nullptr, nullptr)) return CallCatching(body, context);
+    if (!GuardReady()) return CallCatching(body, context);
 
     GuardFrame frame;
     frame.outer = static_cast<GuardFrame*>(TlsGetValue(GuardSlot));
@@ -113,4 +150,22 @@ GuardOutcome RunGuardedCall(void (*body)(void*), void* context) noexcept {
     TlsSetValue(GuardSlot, frame.outer);
     if (frame.handler) RemoveVectoredExceptionHandler(frame.handler);
     return outcome;
+}
+
+GuardPause::GuardPause() noexcept : paused_(nullptr) {
+    if (GuardSlot == TLS_OUT_OF_INDEXES) return;  // no guard has run yet
+    paused_ = TlsGetValue(GuardSlot);
+    if (paused_) TlsSetValue(GuardSlot, nullptr);
+}
+
+GuardPause::~GuardPause() {
+    if (paused_) TlsSetValue(GuardSlot, paused_);
+}
+
+bool IsGuardActive() noexcept { return GuardSlot != TLS_OUT_OF_INDEXES && TlsGetValue(GuardSlot) != nullptr; }
+
+void ReleaseFaultGuard() noexcept {
+    if (GuardSlot != TLS_OUT_OF_INDEXES) TlsFree(GuardSlot);
+    GuardSlot = TLS_OUT_OF_INDEXES;
+    InitOnceInitialize(&SlotOnce);  // a later guard sets up again
 }

@@ -1,21 +1,29 @@
 #pragma once
 // The last line of defence for code that runs on Total Commander's own thread outside an export
-// (the keyboard hook's actions): whatever the guarded call throws, and any processor fault it
-// causes (an access violation, an illegal instruction, a division by zero), ends the call and is
-// reported to the caller instead of reaching Total Commander.
+// (the keyboard hook's actions): whatever the guarded call throws, and any processor fault that this
+// module's code causes in it (an access violation, an illegal instruction, a division by zero),
+// ends the call and is reported to the caller instead of reaching Total Commander.
 //
 // How: C++ exceptions are caught the ordinary way. For processor faults a vectored exception
 // handler is registered for the duration of the call; when a fault is raised on the guarded thread
-// while the guard is its innermost one, the handler resumes the thread in a small function that
-// jumps back to the guard's start (a register-level jump, as setjmp and longjmp do). This works
-// alike in the 64-bit and the 32-bit build, where the compiler offers no __try.
+// while the guard is its innermost one, and the faulting instruction lies in this module's image,
+// the handler resumes the thread in a small function that jumps back to the guard's start (a
+// register-level jump, as setjmp and longjmp do). This works alike in the 64-bit and the 32-bit
+// build, where the compiler offers no __try.
+//
+// What is not the guard's goes on to the handlers that are there for it: faults of other code
+// (Windows' probe functions, Total Commander's own code, which handles its faults itself), software
+// exceptions (RaiseException, whatever their code), and everything while the guard is paused.
+// Guarded code pauses the guard (GuardPause) around every call that hands control to Total
+// Commander: sending it messages, its callbacks, message boxes and other modal loops. A jump out of
+// such a call would leave the host's frames, its locks and its windows behind; no modal loop may run
+// under the guard, as the window it abandoned would leave its owner disabled.
 //
 // Limits:
 // - Nothing between the guard and a fault unwinds: destructors of those frames do not run, so
 //   their memory leaks and a lock they hold stays held. Guarded code keeps its locks short.
-// - Vectored handlers run before frame-based ones, so a fault that code under the guard would
-//   have handled itself (system or host code that probes memory, called back into from the
-//   guarded call) ends the call as well.
+// - Faults of this module's code inside the runtime DLLs it calls (msvcrt's string functions given
+//   a bad pointer) are outside the image and not taken.
 // - A stack overflow is not caught: there is no stack left to recover on.
 // - Faults on other threads, and faults after the guarded call returned, pass by untouched.
 // - In the 32-bit build the chain of frame-based exception handlers is reset to its state at the
@@ -30,3 +38,22 @@ template <typename Body>
 GuardOutcome RunGuarded(Body& body) noexcept {
     return RunGuardedCall([](void* context) { (*static_cast<Body*>(context))(); }, &body);
 }
+
+// While it lives, the calling thread's guard (if any) takes no fault: for calls into Total
+// Commander from guarded code. A guard started meanwhile is a guard of its own.
+class GuardPause {
+public:
+    GuardPause() noexcept;
+    ~GuardPause();
+    GuardPause(const GuardPause&) = delete;
+    GuardPause& operator=(const GuardPause&) = delete;
+
+private:
+    void* paused_;
+};
+
+// Whether a guard is in force on the calling thread (started and not paused).
+bool IsGuardActive() noexcept;
+
+// Gives the guard's thread slot back; the module is being unloaded.
+void ReleaseFaultGuard() noexcept;

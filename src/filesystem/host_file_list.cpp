@@ -1,7 +1,7 @@
 #include "filesystem/host_file_list.h"
 
 #include "config/string_helpers.h"
-#include "filesystem/listings.h"
+#include "filesystem/host_link.h"
 
 #include <unordered_set>
 
@@ -10,6 +10,11 @@ namespace {
 constexpr int kItemBufferSize = 1024;
 
 bool IsParentItem(const std::wstring& name) { return name == L".." || name == L"[..]"; }
+
+// The list is Total Commander's: reading it runs its code, outside the fault guard.
+LRESULT AskList(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendToHost(list, message, wParam, lParam);
+}
 
 }  // namespace
 
@@ -21,32 +26,34 @@ std::wstring ItemTextAsName(const std::wstring& text) {
 }
 
 std::optional<std::wstring> ListItemName(HWND list, int index) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    const LRESULT length = AskList(list, LB_GETTEXTLEN, static_cast<WPARAM>(index));
     if (length == LB_ERR || length < 1 || length >= kItemBufferSize) return std::nullopt;
     wchar_t buffer[kItemBufferSize] = {};
-    if (SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)) == LB_ERR)
+    if (AskList(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)) == LB_ERR)
         return std::nullopt;
     return ItemTextAsName(std::wstring(buffer, wcsnlen(buffer, kItemBufferSize)));
 }
 
 bool ItemsMirrorListing(const std::vector<std::optional<std::wstring>>& items,
-                        const std::vector<std::wstring>& listedNames) {
+                        const std::vector<std::wstring>& listedNames, const std::vector<std::wstring>& listedFolders) {
     if (listedNames.empty() || items.size() != listedNames.size() + 1) return false;
     if (!items[0] || !IsParentItem(*items[0])) return false;
     std::unordered_set<std::wstring> names;
     for (const std::wstring& name : listedNames) names.insert(ToLowerCase(name));
+    for (const std::wstring& folder : listedFolders) names.insert(L"[" + ToLowerCase(folder) + L"]");
     for (size_t i = 1; i < items.size(); ++i)
         if (!items[i] || !names.count(ToLowerCase(*items[i]))) return false;
     return true;
 }
 
-bool ListMirrorsListing(HWND list, const std::vector<std::wstring>& listedNames) {
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    if (count == LB_ERR || listedNames.empty() || static_cast<size_t>(count) != listedNames.size() + 1) return false;
+bool ListMirrorsListing(HWND list, const ListedFolder& listed) {
+    const LRESULT count = AskList(list, LB_GETCOUNT);
+    if (count == LB_ERR || listed.ListedNames.empty() || static_cast<size_t>(count) != listed.ListedNames.size() + 1)
+        return false;
     std::vector<std::optional<std::wstring>> items;
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) items.push_back(ListItemName(list, i));
-    return ItemsMirrorListing(items, listedNames);
+    return ItemsMirrorListing(items, listed.ListedNames, listed.ListedFolders);
 }
 
 bool FocusedList(HWND& focus, HWND& top) {
@@ -58,7 +65,7 @@ bool FocusedList(HWND& focus, HWND& top) {
 bool IsOwnListingFocused(HWND& top) {
     HWND focus = nullptr;
     if (!FocusedList(focus, top)) return false;
-    const std::vector<std::wstring> names = LastListing().ListedNames;
-    if (names.empty() || SendMessageW(focus, LB_GETCARETINDEX, 0, 0) != 0) return false;
-    return ListMirrorsListing(focus, names);
+    const ListedFolder listed = LastListing();
+    if (listed.ListedNames.empty() || AskList(focus, LB_GETCARETINDEX) != 0) return false;
+    return ListMirrorsListing(focus, listed);
 }

@@ -2,6 +2,8 @@
 // Reading Total Commander's focused file list, a list box, for the hotkeys: the names of its items
 // and whether it shows what this file system listed last.
 
+#include "filesystem/listings.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -17,12 +19,12 @@ std::optional<std::wstring> ListItemName(HWND list, int index);
 
 // Whether the items (none for an unreadable one) are the last listing as the panel shows it: ".."
 // (or "[..]") first, then as many items as the listing named, each one of its names (letter case
-// aside).
+// aside); a folder may be shown in brackets, "[name]", as Total Commander can show folders.
 bool ItemsMirrorListing(const std::vector<std::optional<std::wstring>>& items,
-                        const std::vector<std::wstring>& listedNames);
+                        const std::vector<std::wstring>& listedNames, const std::vector<std::wstring>& listedFolders);
 
-// The same test on a list box.
-bool ListMirrorsListing(HWND list, const std::vector<std::wstring>& listedNames);
+// The same test on a list box, against what the last listing recorded.
+bool ListMirrorsListing(HWND list, const ListedFolder& listed);
 
 // The focused window and its top-level ancestor; false when there is no focus or no ancestor.
 bool FocusedList(HWND& focus, HWND& top);

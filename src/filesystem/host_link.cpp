@@ -1,5 +1,6 @@
 #include "filesystem/host_link.h"
 
+#include "filesystem/fault_guard.h"
 #include "settings/language.h"
 
 #include <vector>
@@ -21,6 +22,7 @@ std::vector<WCHAR> WritableText(const std::wstring& text) {
 }  // namespace
 
 void ShowMessage(const std::wstring& text) {
+    GuardPause pause;  // the host's dialog, or a message box: a modal loop
     if (Host.RequestProcW) {
         std::vector<WCHAR> title = WritableText(kRootName);
         std::vector<WCHAR> body = WritableText(text);
@@ -36,5 +38,11 @@ void NotifyRestartOnce() {
     if (!Host.LogProcW) return;
     std::vector<WCHAR> text = WritableText(UiText(L"Plugin-Änderungen übernimmt Total Commander nach einem Neustart.",
                                                   L"Total Commander applies plugin changes after a restart."));
+    GuardPause pause;
     Host.LogProcW(Host.PluginNr, MSGTYPE_DETAILS, text.data());
+}
+
+LRESULT SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    GuardPause pause;
+    return SendMessageW(window, message, wParam, lParam);
 }

@@ -34,3 +34,7 @@ constexpr const wchar_t* kRootName = L"Tovrel";
 void ShowMessage(const std::wstring& text);
 // Tells the user once per process, through the host's log, that plugin changes apply after a restart.
 void NotifyRestartOnce();
+
+// SendMessageW to one of Total Commander's windows. What the host's code does with it is the host's
+// own: it runs outside the fault guard of a hotkey action (as the two callbacks above do).
+LRESULT SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,6 @@
 #include "filesystem/panel_refresh.h"
 #include "filesystem/properties_apply.h"
 #include "filesystem/reorder.h"
-#include "filesystem/window_branches.h"
 #include "settings/manager_settings.h"
 
 #include <cstdlib>
@@ -31,8 +30,8 @@ void ReleaseModifiers(BYTE (&state)[256]) {
 void SendKeyPress(HWND window, UINT virtualKey) {
     const LPARAM down = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) * 65536 + 1;
     const LPARAM up = down | (1 << 30) | static_cast<LPARAM>(1u << 31);
-    SendMessageW(window, WM_KEYDOWN, virtualKey, down);
-    SendMessageW(window, WM_KEYUP, virtualKey, up);
+    SendToHost(window, WM_KEYDOWN, virtualKey, down);
+    SendToHost(window, WM_KEYUP, virtualKey, up);
 }
 
 bool SameRecord(const PluginEntry& a, const PluginEntry& b) {
@@ -52,21 +51,28 @@ void FinishReselect() {
     Hotkeys.pendingEntryName.clear();
 }
 
-// One tick of the reselection; true when it is done (found, given up, or nothing to look at).
-bool ReselectStep() {
+enum class Reselect {
+    Done,          // the caret is on the toggled entry
+    NotShownYet,   // the focused list does not show its new name (yet)
+    NothingToSee,  // no focused list, or no caret in it
+};
+
+// Moves the caret of the focused list to the toggled entry, when the list shows its new name.
+Reselect ReselectPending() {
     HWND focus = GetFocus();
-    if (!focus) return true;
-    const LRESULT count = SendMessageW(focus, LB_GETCOUNT, 0, 0);
-    if (count < 1) return true;
+    if (!focus) return Reselect::NothingToSee;
+    const LRESULT count = SendToHost(focus, LB_GETCOUNT, 0, 0);
+    if (count < 1) return Reselect::NothingToSee;
     int target = -1;
     for (int i = 0; i < count && target < 0; ++i) {
         std::optional<std::wstring> name = ListItemName(focus, i);
         if (name && EqualsIgnoreCase(*name, Hotkeys.pendingEntryName)) target = i;
     }
-    if (target < 0) return ++Hotkeys.reselectTicks >= kReselectTicks;
+    if (target < 0) return Reselect::NotShownYet;
 
-    const LRESULT caret = SendMessageW(focus, LB_GETCARETINDEX, 0, 0);
-    if (caret == LB_ERR || caret == target) return true;
+    const LRESULT caret = SendToHost(focus, LB_GETCARETINDEX, 0, 0);
+    if (caret == LB_ERR) return Reselect::NothingToSee;
+    if (caret == target) return Reselect::Done;
     HWND top = GetAncestor(focus, GA_ROOT);
     const bool locked = top && LockWindowUpdate(top);
     const int diff = target - static_cast<int>(caret);
@@ -74,12 +80,22 @@ bool ReselectStep() {
     else if (target == 0 && diff < -3) SimulateKeyPresses(focus, VK_HOME, 1);
     else SimulateKeyPresses(focus, diff < 0 ? VK_UP : VK_DOWN, std::abs(diff));
     if (locked) LockWindowUpdate(nullptr);
-    return true;
+    return Reselect::Done;
 }
 
 }  // namespace
 
-bool RunHotkeyAction(int delta) { return delta != 0 ? MoveEntryUnderCaret(delta) : ToggleEntryUnderCaret(); }
+bool RunHotkeyAction(int delta) {
+    // Right after a toggle the panel has reread with the caret on the row the plugin left, which now
+    // holds another plugin, until the reselection finds the toggled one. A key typed meanwhile acts
+    // on the toggled plugin: the caret goes to it first. Before the panel shows it the key is
+    // swallowed.
+    if (!Hotkeys.pendingEntryName.empty()) {
+        if (ReselectPending() == Reselect::NotShownYet) return true;
+        FinishReselect();
+    }
+    return delta != 0 ? MoveEntryUnderCaret(delta) : ToggleEntryUnderCaret();
+}
 
 std::optional<ListingEntry> EntryUnderCaret(HWND& top) {
     HWND focus = nullptr;
@@ -88,11 +104,11 @@ std::optional<ListingEntry> EntryUnderCaret(HWND& top) {
     const ListedFolder listed = LastListing();
     VirtualPath path = ParseVirtualPath(listed.LastListedPath.c_str());
     if (!path.single || path.byExtension || !path.name.empty() || path.type == Packer) return std::nullopt;
-    if (path.type < 0 && CurrentSettings.view != ViewList) return std::nullopt;
+    if (path.type < 0 && CurrentSettings().view != ViewList) return std::nullopt;
     // Only the list that shows that listing: an ordinary file named like a plugin in the other panel
     // is no plugin.
-    if (!ListMirrorsListing(focus, listed.ListedNames)) return std::nullopt;
-    const LRESULT caret = SendMessageW(focus, LB_GETCARETINDEX, 0, 0);
+    if (!ListMirrorsListing(focus, listed)) return std::nullopt;
+    const LRESULT caret = SendToHost(focus, LB_GETCARETINDEX, 0, 0);
     if (caret == LB_ERR) return std::nullopt;
     std::optional<std::wstring> name = ListItemName(focus, static_cast<int>(caret));
     if (!name || name->empty()) return std::nullopt;
@@ -160,12 +176,6 @@ bool ToggleEntryUnderCaret() {
     return true;
 }
 
-bool RunSettingsHotkey() {
-    HWND top = nullptr;
-    if (!IsOwnListingFocused(top)) return false;
-    return OpenSettingsWindow(top);
-}
-
 void SimulateKeyPresses(HWND window, UINT virtualKey, int count) {
     BYTE saved[256], released[256];
     GetKeyboardState(saved);
@@ -190,7 +200,9 @@ void CALLBACK UnlockTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
 
 void CALLBACK ReselectTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     bool done = true;
-    auto body = [&done] { done = ReselectStep(); };
+    auto body = [&done] {
+        done = ReselectPending() != Reselect::NotShownYet || ++Hotkeys.reselectTicks >= kReselectTicks;
+    };
     // A fault or exception while reading the list or moving the caret ends the reselection too.
     if (RunGuarded(body) != GuardOutcome::Completed || done) FinishReselect();
 }

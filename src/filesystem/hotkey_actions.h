@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+// The action of a reorder (delta -1 or +1) or toggle (delta 0) key. Right after a toggle it first
+// brings the caret to the toggled plugin, or swallows the key while the panel does not show it yet.
 bool RunHotkeyAction(int delta);
 
 // Module-level state of the hotkeys, used only on the hook's thread.
@@ -25,6 +27,7 @@ struct HotkeyState {
     UINT_PTR reselectTimerId = 0;
     int32_t reselectTicks = 0;
     UINT_PTR unlockTimerId = 0;
+    bool toggleUsed = false;            // the last Ctrl+Del that went down was used: its repeats are swallowed
 };
 
 extern HotkeyState Hotkeys;
@@ -42,9 +45,6 @@ std::optional<ListingEntry> EntryUnderCaret(HWND& top);
 // the key was used (it is then swallowed).
 bool MoveEntryUnderCaret(int delta);
 bool ToggleEntryUnderCaret();
-
-// Alt+Enter on "..": the settings. True when they were opened.
-bool RunSettingsHotkey();
 
 // Key presses sent straight to a window, with the modifiers released meanwhile.
 void SimulateKeyPresses(HWND window, UINT virtualKey, int count);

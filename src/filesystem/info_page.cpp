@@ -75,9 +75,12 @@ std::wstring BuildInfoPage(const ListingEntry& entry) {
     AppendInfoRow(page, UiText(L"Beschreibung", L"Description"), plugin.description);
     AppendInfoRow(page, UiText(L"Registriert für", L"Registered for"), RegisteredFor(plugin));
     page += L"\r\n";
-    // Alt+Enter opens the properties in the panel; Ctrl+Del is the hotkey that switches a plugin.
-    page += UiText(L"Enter: Eigenschaften   Strg+Entf: aktivieren/deaktivieren   Entf: deinstallieren\r\n",
-                   L"Enter: properties   Ctrl+Del: enable/disable   Del: uninstall\r\n");
+    // Ctrl+Del is the hotkey that switches a plugin; it switches no packer.
+    if (plugin.type == Packer)
+        page += UiText(L"Enter: Eigenschaften   Entf: deinstallieren\r\n", L"Enter: properties   Del: uninstall\r\n");
+    else
+        page += UiText(L"Enter: Eigenschaften   Strg+Entf: aktivieren/deaktivieren   Entf: deinstallieren\r\n",
+                       L"Enter: properties   Ctrl+Del: enable/disable   Del: uninstall\r\n");
     return page;
 }
 

@@ -2,9 +2,11 @@
 
 #include "filesystem/export_guard.h"
 #include "filesystem/fault_guard.h"
+#include "filesystem/host_file_list.h"
 #include "filesystem/host_link.h"
 #include "filesystem/hotkey_actions.h"
 #include "filesystem/listings.h"
+#include "filesystem/window_branches.h"
 #include "ui/window_class.h"
 
 namespace {
@@ -25,17 +27,23 @@ void RecoverFromCrash(Hotkey hotkey) {
         Hotkeys.windowUpdateLocked = false;
     }
     if (++Hotkeys.crashCount < kCrashesBeforeSwitchOff) return;
-    if (hotkey == Hotkey::Toggle) CurrentSettings.toggleHotkey = false;
-    else CurrentSettings.reorderHotkey = false;
+    UpdateSettings([hotkey](ManagerSettings& settings) {
+        if (hotkey == Hotkey::Toggle) settings.toggleHotkey = false;
+        else settings.reorderHotkey = false;
+    });
 }
+
+bool IsRepeat(LPARAM flags) { return (static_cast<unsigned long long>(flags) & 0x40000000u) != 0; }
 
 // True when the key was used and is to be swallowed.
 bool HandleKey(int code, WPARAM key, LPARAM flags) {
-    const Hotkey hotkey = DecideHotkey(code, key, flags, PressedModifiers(), Hotkeys.busy, CurrentSettings);
+    const Hotkey hotkey = DecideHotkey(code, key, flags, PressedModifiers(), Hotkeys.busy, CurrentSettings());
     if (hotkey == Hotkey::None || !LastListing().ListedOnce) return false;
     // Keys typed into the manager's own dialogs and order window are theirs (Ctrl+Del in a text
     // field, the order window's own Ctrl+Up and Ctrl+Down).
     if (OwnWindowHasFocus()) return false;
+    // A held Ctrl+Del switches once: its repeats go where the first press went, and do nothing.
+    if (hotkey == Hotkey::Toggle && IsRepeat(flags)) return Hotkeys.toggleUsed;
 
     Hotkeys.busy = true;
     if (hotkey == Hotkey::Settings) {
@@ -47,6 +55,7 @@ bool HandleKey(int code, WPARAM key, LPARAM flags) {
     const int delta = hotkey == Hotkey::MoveUp ? -1 : hotkey == Hotkey::MoveDown ? 1 : 0;
     const bool used = RunHotkeyActionGuarded(delta, crashed);
     Hotkeys.busy = false;
+    if (hotkey == Hotkey::Toggle) Hotkeys.toggleUsed = used && !crashed;
     if (crashed) {
         RecoverFromCrash(hotkey);
         return false;  // the key goes on to Total Commander
@@ -104,7 +113,11 @@ bool RunHotkeyActionGuarded(int delta, bool& crashed) {
 }
 
 bool RunSettingsHotkeyGuarded() {
-    bool used = false;
-    auto action = [&] { used = RunSettingsHotkey(); };
-    return RunGuarded(action) == GuardOutcome::Completed && used;
+    HWND top = nullptr;
+    bool own = false;
+    auto decide = [&] { own = IsOwnListingFocused(top); };
+    if (RunGuarded(decide) != GuardOutcome::Completed || !own) return false;
+    // The dialog runs a modal loop, which dispatches Total Commander's messages: never under the
+    // guard (a jump out of it would leave the dialog open and Total Commander's window disabled).
+    return OpenSettingsWindow(top);
 }

@@ -31,4 +31,6 @@ void StopHotkeyTimers();
 
 // The actions under the guard. `crashed` is set when the action ended in a fault or an exception.
 bool RunHotkeyActionGuarded(int delta, bool& crashed);
+// Alt+Enter on "..": the test runs under the guard, the settings dialog after it. True when the
+// dialog was opened.
 bool RunSettingsHotkeyGuarded();

@@ -69,10 +69,28 @@ unsigned long long CurrentGeneration() {
 
 const wchar_t* OffMarker() { return UiText(L"aus", L"off"); }
 
-// Appends " (n)" from the second holder of a name on, names compared with ASCII case folding.
+// Total Commander's name field (cFileName of WIN32_FIND_DATAW) holds 259 characters and a NUL. A
+// longer display name would be listed cut and then lead back to no entry, so it is cut here.
+constexpr size_t kMaxDisplayName = MAX_PATH - 1;
+
+// At most `limit` characters, never ending between the two halves of a surrogate pair.
+void CutName(std::wstring& name, size_t limit) {
+    if (name.size() <= limit) return;
+    size_t end = limit;
+    if (end > 0 && IS_HIGH_SURROGATE(name[end - 1])) --end;
+    name.resize(end);
+}
+
+// Cuts the name to the host's name field and appends " (n)" from the second holder of a name on
+// (the name cut shorter where the suffix needs the room), names compared with ASCII case folding.
 void MakeUnique(std::wstring& name, std::unordered_map<std::wstring, int>& counts) {
+    CutName(name, kMaxDisplayName);
     int count = ++counts[ToLowerCase(name)];
-    if (count > 1) name += L" (" + std::to_wstring(count) + L")";
+    if (count > 1) {
+        const std::wstring suffix = L" (" + std::to_wstring(count) + L")";
+        CutName(name, kMaxDisplayName - suffix.size());
+        name += suffix;
+    }
 }
 
 bool LocateTotalCommander(TcContext& context) {
@@ -80,11 +98,11 @@ bool LocateTotalCommander(TcContext& context) {
     return context.Locate(error);
 }
 
-bool TypeMarkersShown() { return CurrentSettings.view == ViewList && CurrentSettings.listShowType; }
+bool TypeMarkersShown() { return CurrentSettings().view == ViewList && CurrentSettings().listShowType; }
 
 // In the list view without type codes the display names of one type depend on the names of the
 // other three, so all four are built together.
-bool NamesDependOnAllTypes() { return CurrentSettings.view == ViewList && !CurrentSettings.listShowType; }
+bool NamesDependOnAllTypes() { return CurrentSettings().view == ViewList && !CurrentSettings().listShowType; }
 
 // The name a plugin is shown under. A name that the host could not use in a path (empty, "." or
 // "..", holding a backslash or a NUL, as a hostile wincmd.ini can make them) gives way to the file
@@ -241,7 +259,7 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
         }
     }
 
-    const bool numbered = type != Packer && (CurrentSettings.view == ViewGrouped || CurrentSettings.listShowNumber);
+    const bool numbered = type != Packer && (CurrentSettings().view == ViewGrouped || CurrentSettings().listShowNumber);
     const bool markers = TypeMarkersShown();
     int counter = 0;
     std::unordered_map<std::wstring, int> counts;
@@ -336,9 +354,11 @@ std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
     std::unordered_set<std::wstring> seen;  // a detect string may name thousands of extensions
     for (const std::wstring& extension : raw) {
         // An extension folder is made only from a text that can be a folder name: "\" would make a
-        // folder that holds itself, and an empty or dotted name means something else to the host.
+        // folder that holds itself, an empty or dotted name means something else to the host, and a
+        // name longer than its name field would be listed cut.
         std::wstring normalized = NormalizeExtension(extension);
-        if (IsUsableName(normalized) && seen.insert(normalized).second) result.push_back(std::move(normalized));
+        if (IsUsableName(normalized) && normalized.size() <= kMaxDisplayName && seen.insert(normalized).second)
+            result.push_back(std::move(normalized));
     }
     return result;
 }
@@ -380,7 +400,7 @@ std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retrie
     if (path.name.empty()) return std::nullopt;
     if (path.byExtension && path.extension.empty()) return std::nullopt;
     const bool atRoot = !path.byExtension && (path.type < 0 || path.type >= 4);
-    if (atRoot && CurrentSettings.view != ViewList) return std::nullopt;
+    if (atRoot && CurrentSettings().view != ViewList) return std::nullopt;
     for (int pass = 0; pass <= retries; ++pass) {
         const bool force = pass == 1;
         std::optional<ListingEntry> found;
@@ -398,9 +418,10 @@ void RecordListedFolder(const std::wstring& path) {
     State.listed.LastListedPath = path;
 }
 
-void RecordListedNames(std::vector<std::wstring> names) {
+void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders) {
     ExclusiveLock lock;
     State.listed.ListedNames = std::move(names);
+    State.listed.ListedFolders = std::move(folders);
 }
 
 ListedFolder LastListing() {

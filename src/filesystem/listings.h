@@ -37,11 +37,12 @@ struct ExtensionListing {
 
 using AllTypeListings = std::array<TypeListing, 4>;
 
-// What the last directory listing showed: the folder as the host named it, the names of its items,
-// and whether any folder was listed yet. Read by the hotkeys.
+// What the last directory listing showed: the folder as the host named it, the names of its items
+// (and of those that are folders), and whether any folder was listed yet. Read by the hotkeys.
 struct ListedFolder {
     std::wstring LastListedPath;
     std::vector<std::wstring> ListedNames;
+    std::vector<std::wstring> ListedFolders;
     bool ListedOnce = false;
 };
 
@@ -76,7 +77,7 @@ std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retrie
 // What the last directory listing showed. The listing records the folder before it is filled and
 // the item names once it succeeded.
 void RecordListedFolder(const std::wstring& path);
-void RecordListedNames(std::vector<std::wstring> names);
+void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders = {});
 ListedFolder LastListing();
 
 // Enabled before disabled; enabled by position, disabled by display name (ASCII case folded).

@@ -1,6 +1,7 @@
 #include "filesystem/module_entry.h"
 
 #include "filesystem/export_guard.h"
+#include "filesystem/fault_guard.h"
 #include "filesystem/host_buffers.h"
 #include "filesystem/host_link.h"
 #include "filesystem/keyboard_hook.h"
@@ -22,6 +23,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         StopHotkeyTimers();  // their procedures leave with the module
         if (DialogClassName[0]) UnregisterClassW(DialogClassName, Host.moduleInstance);
         if (OrderWindowClassName[0]) UnregisterClassW(OrderWindowClassName, Host.moduleInstance);
+        // The thread slots go back to the process, which may load the module again.
+        ReleaseFaultGuard();
+        ReleaseSettingsSnapshots();
     }
     return TRUE;
 }

@@ -11,7 +11,7 @@
 
 void OpenSettings(HWND window) {
     if (!SettingsLoaded) LoadSettings();
-    ManagerSettings settings = CurrentSettings;
+    ManagerSettings settings = CurrentSettings();
     if (!ShowSettingsDialog(window, settings, SettingsIniPath())) return;
 
     ApplySettings(settings);

@@ -1,5 +1,7 @@
 #include "filesystem/panel_refresh.h"
 
+#include "filesystem/host_link.h"
+
 void RefreshPanel(HWND window, RefreshMode mode) {
     if (!window) return;
     RefreshPanelOf(GetAncestor(window, GA_ROOT), mode);
@@ -8,7 +10,7 @@ void RefreshPanel(HWND window, RefreshMode mode) {
 void RefreshPanelOf(HWND topLevel, RefreshMode mode) {
     if (!topLevel) return;
     if (mode == RefreshMode::Send) {
-        SendMessageW(topLevel, kTotalCommanderCommand, kRereadSourceCommand, 0);
+        SendToHost(topLevel, kTotalCommanderCommand, kRereadSourceCommand, 0);
     } else {
         PostMessageW(topLevel, kTotalCommanderCommand, kRereadSourceCommand, 0);
     }

@@ -116,7 +116,7 @@ bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& res
     }
 
     InvalidateListings();
-    if (ok) NotifyRestartOnce();
+    if (ok && wrote) NotifyRestartOnce();  // a dialog confirmed unchanged wrote nothing to take up
     return ok;
 }
 

@@ -19,7 +19,7 @@ bool InRoot(const VirtualPath& path) { return !path.byExtension && path.type < 0
 bool IsReorderRename(const VirtualPath& from, const VirtualPath& to) {
     if (!from.single || !to.single || from.byExtension || to.byExtension) return false;
     if (InTypeFolder(from)) return to.type == from.type;
-    return InRoot(from) && InRoot(to) && CurrentSettings.view == ViewList;
+    return InRoot(from) && InRoot(to) && CurrentSettings().view == ViewList;
 }
 
 // The new name without the type code that the list view puts in front ("WLX 03 Name").
@@ -30,7 +30,7 @@ std::wstring NameWithoutTypeCode(std::wstring name, int type) {
 }
 
 const wchar_t* NoNumberHint() {
-    if (CurrentSettings.view == ViewList && !CurrentSettings.listShowNumber)
+    if (CurrentSettings().view == ViewList && !CurrentSettings().listShowNumber)
         return UiText(L"Zum Umsortieren die Position in den Eigenschaften ändern (Enter) oder in den Einstellungen die "
                       L"Nummer im Namen einschalten.",
                       L"To reorder, change the position in the properties (Enter) or turn on the number in the name "

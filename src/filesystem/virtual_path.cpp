@@ -83,7 +83,7 @@ static bool IsRootEntry(const VirtualPath& path, bool shown, const TextPair& pai
 }
 
 bool IsSettingsEntry(const VirtualPath& path) {
-    return IsRootEntry(path, CurrentSettings.showSettingsEntry, SettingsEntryName);
+    return IsRootEntry(path, CurrentSettings().showSettingsEntry, SettingsEntryName);
 }
 
-bool IsOrderEntry(const VirtualPath& path) { return IsRootEntry(path, CurrentSettings.showOrderEntry, OrderEntryName); }
+bool IsOrderEntry(const VirtualPath& path) { return IsRootEntry(path, CurrentSettings().showOrderEntry, OrderEntryName); }

@@ -66,7 +66,7 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
             if (!CopyFolderTree(from, to, error, ownMachine)) allCopied = false;
             continue;
         }
-        if (CurrentSettings.onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
+        if (CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
         if (!CopyFileReplacing(from, to)) {
             error = FileErrorText(to, GetLastError());
             allCopied = false;

@@ -98,7 +98,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
                             unsigned short ownMachine) {
     TcContext context;
     if (!context.Locate(message)) return Failed;
-    context.storePathWithVariable = CurrentSettings.storePathWithVariable;
+    context.storePathWithVariable = CurrentSettings().storePathWithVariable;
     const std::wstring baseDir = context.PluginBaseDir();
 
     int type = PluginTypeFromExtension(FileExtension(localPath));
@@ -147,7 +147,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         return Failed;
     }
 
-    if (CurrentSettings.askBeforeInstall &&
+    if (CurrentSettings().askBeforeInstall &&
         !AskYesNo(FormatPlaceholders(UiText(L"Wollen Sie das {0}-Plugin \"{1}\" installieren?",
                                             L"Do you want to install the {0} plugin \"{1}\"?"),
                                      PluginTypeWord(type), FileStem(pluginFile))))
@@ -168,7 +168,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         if (!copied) return Failed;
     } else {
         CreateDirectoryW(targetFolder.c_str(), nullptr);
-        if (!(CurrentSettings.onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
+        if (!(CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
             const std::wstring target = targetFolder + L"\\" + pluginFile;
             if (!CopyIntoPlace(localPath, target)) {
                 message = FileErrorText(target, GetLastError());
@@ -182,7 +182,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
 
     // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers
     // and queries that one.
-    if (!IsMachine64Bit(ownMachine) && CurrentSettings.onlyOwnBitness && pluginFile.size() > 2 &&
+    if (!IsMachine64Bit(ownMachine) && CurrentSettings().onlyOwnBitness && pluginFile.size() > 2 &&
         pluginFile.back() == L'4' && !PathExists(targetFolder + L"\\" + pluginFile) &&
         PathExists(targetFolder + L"\\" + pluginFile.substr(0, pluginFile.size() - 2)))
         pluginFile.resize(pluginFile.size() - 2);

@@ -65,7 +65,7 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName);
     NotifyRestartOnce();
     // The confirmation goes the same way as a warning: the host's message, else a message box.
-    if (CurrentSettings.messageAfterInstall) ShowMessage(InstalledText(installedName));
+    if (CurrentSettings().messageAfterInstall) ShowMessage(InstalledText(installedName));
     return FS_FILE_OK;
 }
 

@@ -128,7 +128,7 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files) {
             return;
         case PluginFiles::Removed:
         case PluginFiles::KeptByUser:
-            if (CurrentSettings.messageAfterUninstall)
+            if (CurrentSettings().messageAfterUninstall)
                 ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
                             UiText(L"Total Commander übernimmt das nach einem Neustart.",
                                    L"Total Commander applies this after a restart."));
@@ -153,7 +153,7 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
 }  // namespace
 
 UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
-    if (CurrentSettings.askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
+    if (CurrentSettings().askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
     PluginFiles files = PluginFiles::Removed;
     if (!UninstallPlugin(entry, error, files)) {

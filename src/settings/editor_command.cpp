@@ -8,7 +8,7 @@
 std::wstring EditorCommand;
 
 void ResolveEditorCommand() {
-    EditorCommand = CurrentSettings.openIniCommand;
+    EditorCommand = CurrentSettings().openIniCommand;
     if (!EditorCommand.empty()) {
         if (EqualsIgnoreCase(EditorCommand, L"system")) EditorCommand.clear();
         return;
@@ -23,7 +23,8 @@ void ReloadEditorCommand() {
     std::wstring path = SettingsIniPath();
     if (!path.empty()) {
         std::wstring command;
-        CurrentSettings.openIniCommand = ReadIniValue(path, L"Tovrel", L"OpenIniCommand", command) ? command : L"";
+        if (!ReadIniValue(path, L"Tovrel", L"OpenIniCommand", command)) command.clear();
+        UpdateSettings([&command](ManagerSettings& settings) { settings.openIniCommand = command; });
     }
     ResolveEditorCommand();
 }

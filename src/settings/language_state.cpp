@@ -156,7 +156,14 @@ void SelectLanguage(const std::wstring& value, const std::wstring& systemCode) {
         }
     }
     ModuleLanguage.GermanFlag.exchange(code == L"de");
-    const LanguageStrings* published = table.get();
-    ModuleLanguage.loadedTables.push_back(std::move(table));
+    // Texts handed out stay valid until unload, so no table is ever freed; a table equal to one
+    // built before (the same language chosen again, every loading of the settings) is that one.
+    const LanguageStrings* published = nullptr;
+    for (const std::unique_ptr<LanguageStrings>& loaded : ModuleLanguage.loadedTables)
+        if (*loaded == *table) published = loaded.get();
+    if (!published) {
+        published = table.get();
+        ModuleLanguage.loadedTables.push_back(std::move(table));
+    }
     ModuleLanguage.currentTable.exchange(published);
 }

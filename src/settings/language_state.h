@@ -28,7 +28,7 @@ struct LanguageState {
     std::wstring moduleFolder;    // with its trailing separator
     std::wstring moduleBaseName;  // module file name without its last extension
     std::vector<LanguageFileInfo> languageList;  // filled once by the set-up, read without a lock
-    std::vector<std::unique_ptr<LanguageStrings>> loadedTables;  // every table built; kept until unload
+    std::vector<std::unique_ptr<LanguageStrings>> loadedTables;  // every distinct table built; kept until unload
     std::atomic<const LanguageStrings*> currentTable{nullptr};
     std::atomic<bool> GermanFlag{false};
     SRWLOCK languageMutex = SRWLOCK_INIT;  // non-recursive
@@ -77,7 +77,8 @@ LanguagePick PickLanguage(const std::vector<LanguageFileInfo>& list, const std::
 // First entry whose code, or else whose stem, equals the lower-case code; -1 when none does.
 int FindLanguageEntry(const std::vector<LanguageFileInfo>& list, const std::wstring& code);
 
-// Builds and publishes the table of the chosen language and sets the German flag. The caller
-// holds the language mutex. The second form takes the Windows language code instead of asking.
+// Builds and publishes the table of the chosen language (or the equal one built before) and sets
+// the German flag. The caller holds the language mutex. The second form takes the Windows language
+// code instead of asking.
 void SelectLanguage(const std::wstring& value);
 void SelectLanguage(const std::wstring& value, const std::wstring& systemCode);

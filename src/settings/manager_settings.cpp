@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-ManagerSettings CurrentSettings;
 bool SettingsLoaded = false;
 std::wstring HostSettingsIniPath;
 
@@ -43,10 +42,8 @@ int ReadSettingInt(const std::wstring& path, const std::wstring& key, int defaul
     return ParseDecimalInt(value);
 }
 
-void ApplySettings(const ManagerSettings& settings) { CurrentSettings = settings; }
-
 void ApplyLanguage() {
-    std::wstring value = LanguageSettingForIndex(CurrentSettings.languageIndex);
+    std::wstring value = LanguageSettingForIndex(CurrentSettings().languageIndex);
     if (!RunLanguageSetUp()) return;
     LanguageLock lock;
     SelectLanguage(value);
@@ -100,7 +97,6 @@ bool SaveSettings(std::wstring& error) {
         error = L"fsplugin.ini";
         return false;
     }
-    const ManagerSettings& s = CurrentSettings;
 
     // OpenIniCommand is only ever set by editing fsplugin.ini by hand, possibly while the settings
     // dialog was open: a line the file holds is left exactly as it is, and the live settings take
@@ -111,8 +107,10 @@ bool SaveSettings(std::wstring& error) {
     if (file.Load(path)) {
         std::wstring fileCommand;
         fileHasCommand = file.FindKey(kSection, kOpenIniCommandKey, &fileCommand) >= 0;
-        CurrentSettings.openIniCommand = fileHasCommand ? TrimWhitespace(fileCommand) : std::wstring();
+        const std::wstring command = fileHasCommand ? TrimWhitespace(fileCommand) : std::wstring();
+        UpdateSettings([&command](ManagerSettings& settings) { settings.openIniCommand = command; });
     }
+    const ManagerSettings& s = CurrentSettings();
 
     std::vector<KeyValue> pairs = {
         {L"Theme", std::to_wstring(s.theme)},

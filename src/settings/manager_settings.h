@@ -3,6 +3,7 @@
 
 #include "settings/modifier_keys.h"
 
+#include <functional>
 #include <string>
 
 enum ThemeMode : int { ThemeAuto = 0, ThemeLight = 1, ThemeDark = 2, ThemeLikeTotalCommander = 3 };
@@ -29,9 +30,40 @@ struct ManagerSettings {
     int reorderKeys = ModifierCtrl | ModifierAlt;
 };
 
-// Module-wide state: the live settings every subsystem reads, whether they were loaded, the
-// fsplugin.ini path the host passed, and the resolved editor command for plugin ini files.
-extern ManagerSettings CurrentSettings;
+bool operator==(const ManagerSettings& a, const ManagerSettings& b);
+inline bool operator!=(const ManagerSettings& a, const ManagerSettings& b) { return !(a == b); }
+
+// The live settings every subsystem reads. Total Commander calls in on several threads while the
+// settings may be replaced (FsSetDefaultParams, the settings dialog's OK), so they are published
+// as whole copies under a lock, and every export works on one copy: the one published when it was
+// called (SettingsSnapshot, taken by GuardExport), or the one it published itself since. Outside
+// an export it is the copy published last. Every copy stays until the module is unloaded, so a
+// reference to one never dangles; a record equal to one published before is not copied again.
+const ManagerSettings& CurrentSettings();
+// Publishes a copy of the record as the live settings; the calling thread's snapshots follow it.
+void ApplySettings(const ManagerSettings& settings);
+// Changes fields of the live settings and publishes the result, as one step under the lock.
+void UpdateSettings(const std::function<void(ManagerSettings&)>& change);
+
+// Holds the settings published now for the calling thread while it lives: CurrentSettings() gives
+// this copy until the scope ends (or the thread publishes another). Scopes nest; each takes the
+// copy published when it began.
+class SettingsSnapshot {
+public:
+    SettingsSnapshot();
+    ~SettingsSnapshot();
+    SettingsSnapshot(const SettingsSnapshot&) = delete;
+    SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
+
+    const ManagerSettings* settings;
+    SettingsSnapshot* outer;
+};
+
+// Gives the settings' thread slot back; the module is being unloaded.
+void ReleaseSettingsSnapshots();
+
+// Module-wide state: whether the settings were loaded, the fsplugin.ini path the host passed, and
+// the resolved editor command for plugin ini files.
 extern bool SettingsLoaded;
 extern std::wstring HostSettingsIniPath;
 extern std::wstring EditorCommand;
@@ -44,11 +76,11 @@ void LoadSettings();
 // The integer value of [Tovrel] key, or the default when the path is empty, the key is missing
 // or its value is empty.
 int ReadSettingInt(const std::wstring& path, const std::wstring& key, int defaultValue);
-void ApplySettings(const ManagerSettings& settings);
-// Selects the language of CurrentSettings.languageIndex.
+// Selects the language of CurrentSettings().languageIndex.
 void ApplyLanguage();
-// Writes all keys of CurrentSettings to [Tovrel] without a backup, keeping the rest of the file.
+// Writes all keys of CurrentSettings() to [Tovrel] without a backup, keeping the rest of the file.
 // The editor command is not the dialog's to change: the value the file holds is kept.
 bool SaveSettings(std::wstring& error);
 // Reads OpenIniCommand again and resolves EditorCommand, so that a hand edit takes effect at once.
 void ReloadEditorCommand();
+

@@ -3,7 +3,6 @@
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
 #include "ui/bitness_cleanup.h"
-#include "ui/build_info.h"
 #include "ui/dialog_hit_test.h"
 #include "ui/editor_launch.h"
 #include "ui/order_window.h"
@@ -75,6 +74,16 @@ void ClickPageItem(CustomDialog& dialog) {
             return;
     }
     Repaint(dialog);
+}
+
+// The link of the current page (the maker's website on the Info page) opens in the browser.
+void OpenLinkOfPage(const CustomDialog& dialog) {
+    if (dialog.currentPage < 0 || dialog.currentPage >= static_cast<int>(dialog.sections.size())) return;
+    for (const DialogItem& item : dialog.sections[dialog.currentPage].items) {
+        if (item.kind != ItemLink || item.options.empty() || item.options[0].empty()) continue;
+        ShellExecuteW(dialog.hwnd, L"open", item.options[0].c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
 }
 
 }  // namespace
@@ -158,7 +167,7 @@ void ClickDialog(CustomDialog& dialog, int hitCode, POINT point) {
             ClickPageItem(dialog);
             return;
         case HitWebsiteLink:
-            ShellExecuteW(dialog.hwnd, L"open", kMakerWebsite, nullptr, nullptr, SW_SHOWNORMAL);
+            OpenLinkOfPage(dialog);
             return;
         case HitOk:
             dialog.accepted = true;

@@ -96,7 +96,7 @@ private:
                 Text(Option(item, 0), rect, t_.textColor, t_.uiFont, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
                 return;
             case ItemLink:
-                Text(Option(item, 0), rect, t_.accent, t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+                Text(Option(item, 0), rect, t_.accent, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
                 if (d_.hoverCode == HitWebsiteLink) DrawHorizontalLine(dc_, rect.left, rect.right, rect.bottom - S(1), t_.accent);
                 return;
             case ItemFilePath:
@@ -132,7 +132,7 @@ private:
             } else if (hovered && d_.hoveredOption == j) {
                 FillRoundedRect(dc_, segment, S(4), t_.hoverColor, t_.hoverColor);
             }
-            Text(item.options[j], segment, textColor, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            Text(item.options[j], segment, textColor, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS);
         }
     }
 
@@ -158,7 +158,7 @@ private:
             const int y = top + i * rowHeight;
             if (i > 0) DrawHorizontalLine(dc_, margin_ + 1, right_ - margin_ - 1, y, t_.borderColor);
             Text(d_.infoRows[i].label, {margin_ + S(16), y, margin_ + S(110), y + rowHeight}, t_.mutedTextColor,
-                 t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+                 t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             Text(d_.infoRows[i].value, {margin_ + S(114), y, right_ - margin_ - S(16), y + rowHeight}, t_.textColor,
                  t_.uiFont, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
         }
@@ -172,8 +172,8 @@ private:
     void PaintPositionRow() {
         const RECT& edit = d_.positionEditRect;
         FillRoundedRect(dc_, edit, S(4), t_.controlColor, Focused(d_.positionEdit) ? t_.accent : t_.borderColor);
-        Text(L"/ " + std::to_wstring(d_.positionCount - 1), {edit.right + S(10), edit.top, right_ - margin_ - S(16), edit.bottom},
-             t_.mutedTextColor, t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+        Text(L"/ " + std::to_wstring(d_.positionCount - 1), {edit.right + S(10), edit.top, d_.positionMinusRect.left - S(4), edit.bottom},
+             t_.mutedTextColor, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         StepButton(d_.positionMinusRect, d_.hoverCode == HitPositionMinus, kGlyphChevronUp);
         StepButton(d_.positionPlusRect, d_.hoverCode == HitPositionPlus, kGlyphChevronDown);
     }
@@ -181,7 +181,7 @@ private:
     void SwitchRow(int top, const std::wstring& label, COLORREF labelColor, const RECT& toggle, bool on, bool hovered) {
         Card({margin_, top, right_ - margin_, top + S(40)});
         Text(label, {margin_ + S(16), top, right_ - margin_ - S(80), top + S(40)}, labelColor, t_.uiFont,
-             DT_SINGLELINE | DT_VCENTER);
+             DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         DrawToggleSwitch(dc_, t_, toggle, on, hovered, false);
     }
 
@@ -207,8 +207,9 @@ private:
     }
 
     void PaintChips() {
-        Text(d_.chipHeader, {margin_, d_.chipHeaderTop, right_ - margin_, d_.chipHeaderTop + S(22)}, t_.mutedTextColor,
-             t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+        // The header stops before the All and None links at its right.
+        Text(d_.chipHeader, {margin_, d_.chipHeaderTop, d_.allRect.left - S(12), d_.chipHeaderTop + S(22)},
+             t_.mutedTextColor, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         ChipLink(UiText(L"Alle", L"All"), d_.allRect, d_.hoverCode == HitAllChips);
         ChipLink(UiText(L"Keine", L"None"), d_.noneRect, d_.hoverCode == HitNoChips);
         const RECT& grid = d_.chipGridRect;
@@ -260,10 +261,10 @@ private:
 
     void PaintTextEdit() {
         Text(d_.editLabel, {margin_, d_.editLabelTop, right_ - margin_, d_.editLabelTop + S(20)}, t_.mutedTextColor,
-             t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+             t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         FillRoundedRect(dc_, d_.textEditRect, S(4), t_.controlColor, Focused(d_.textEdit) ? t_.accent : t_.borderColor);
         Text(d_.editHint, {margin_, d_.editHintTop, right_ - margin_, d_.editHintTop + S(20)}, t_.mutedTextColor,
-             t_.uiFont, DT_SINGLELINE | DT_VCENTER);
+             t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
 
     void PaintFixedButtons() {

@@ -6,8 +6,10 @@
 #include "ui/dialog_hit_test.h"
 #include "ui/dialog_paint.h"
 #include "ui/drawing.h"
+#include "ui/modal_owner.h"
 #include "ui/packer_parameters_dialog.h"
 #include "ui/window_class.h"
+#include "ui/window_placement.h"
 
 #include <dwmapi.h>
 #include <windowsx.h>
@@ -43,6 +45,24 @@ HWND CreateFramedEdit(CustomDialog& dialog, int id, DWORD style, const RECT& fra
     return edit;
 }
 
+// The mouse is over something new once the chips have scrolled under it: the hover follows.
+void FollowHover(CustomDialog& dialog, POINT point) {
+    bool startedHover = false;
+    if (TrackDialogHover(dialog, point, startedHover)) InvalidateRect(dialog.hwnd, nullptr, FALSE);
+    if (startedHover) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, dialog.hwnd, 0};
+        TrackMouseEvent(&track);
+    }
+}
+
+// A wheel message scrolls the chips by whole notches; its point is in screen coordinates.
+void ScrollChipsByWheel(CustomDialog& dialog, WPARAM wParam, LPARAM lParam) {
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(dialog.hwnd, &point);
+    ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(wParam) / -120);
+    FollowHover(dialog, point);
+}
+
 bool ForThisDialog(const CustomDialog& dialog, HWND target) {
     return target && (target == dialog.hwnd || IsChild(dialog.hwnd, target));
 }
@@ -61,7 +81,7 @@ void RunModalLoop(CustomDialog& dialog) {
             if (HandleDialogKey(dialog, message.hwnd, message.wParam, ctrl, shift)) continue;
         }
         if (message.message == WM_MOUSEWHEEL && dialog.showChips && ForThisDialog(dialog, message.hwnd)) {
-            ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(message.wParam) / -120);
+            ScrollChipsByWheel(dialog, message.wParam, message.lParam);
             continue;
         }
         TranslateMessage(&message);
@@ -80,19 +100,18 @@ void ReadBackEdits(CustomDialog& dialog) {
 // Gives the parent back, also when the loop is left by an exception.
 class ModalScope {
 public:
-    ModalScope(CustomDialog& dialog, HWND parent) : dialog_(dialog), parent_(parent) {}
+    ModalScope(CustomDialog& dialog, HWND parent) : dialog_(dialog), owner_(parent) {}
     ~ModalScope() {
-        if (parent_) EnableWindow(parent_, TRUE);
-        if (dialog_.hwnd && IsWindow(dialog_.hwnd)) DestroyWindow(dialog_.hwnd);
+        owner_.Release(dialog_.hwnd);
         dialog_.hwnd = dialog_.textEdit = dialog_.positionEdit = nullptr;
-        if (parent_) SetForegroundWindow(parent_);
     }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+    void DisableOwner() { owner_.Disable(); }
 
 private:
     CustomDialog& dialog_;
-    HWND parent_;
+    ModalOwner owner_;
 };
 
 LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,21 +142,14 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
             SetTextColor(reinterpret_cast<HDC>(wParam), dialog.theme.textColor);
             SetBkColor(reinterpret_cast<HDC>(wParam), dialog.theme.controlColor);
             return reinterpret_cast<LRESULT>(dialog.editBrush);
-        case WM_MOUSEMOVE: {
-            bool startedHover = false;
-            if (TrackDialogHover(dialog, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, startedHover))
-                InvalidateRect(window, nullptr, FALSE);
-            if (startedHover) {
-                TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
-                TrackMouseEvent(&track);
-            }
+        case WM_MOUSEMOVE:
+            FollowHover(dialog, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        }
         case WM_MOUSELEAVE:
             if (ClearDialogHover(dialog)) InvalidateRect(window, nullptr, FALSE);
             return 0;
         case WM_MOUSEWHEEL:
-            ScrollChips(dialog, GET_WHEEL_DELTA_WPARAM(wParam) / -120);
+            ScrollChipsByWheel(dialog, wParam, lParam);
             return 0;
         case WM_LBUTTONUP: {
             const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -160,6 +172,14 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
 }
 
 }  // namespace
+
+SIZE DialogWindowSize(SIZE client) { return FramedSize(client, kDialogStyle, kDialogExStyle); }
+
+RECT DialogWindowRect(HWND parent, SIZE client) {
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) GetWindowRect(parent, &around);
+    return PlaceInWorkArea(DialogWindowSize(client), around, OwnerWorkArea(parent));
+}
 
 std::wstring ReadWindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
@@ -248,15 +268,9 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
         return;
     }
 
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, kDialogStyle, FALSE, kDialogExStyle);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) GetWindowRect(parent, &around);
-    const int x = (around.left + around.right - width) / 2, y = (around.top + around.bottom - height) / 2;
-
-    if (!CreateWindowExW(kDialogExStyle, DialogClassName, dialog.title.c_str(), kDialogStyle, x, y, width, height,
-                         parent, nullptr, UiModule(), &dialog)) {
+    const RECT place = DialogWindowRect(parent, {clientWidth, clientHeight});
+    if (!CreateWindowExW(kDialogExStyle, DialogClassName, dialog.title.c_str(), kDialogStyle, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, parent, nullptr, UiModule(), &dialog)) {
         dialog.hwnd = nullptr;
         ShowWindowFailure(parent, L"Fenster konnte nicht angelegt werden (Fehler ", L"Could not create the window (error ",
                           GetLastError());
@@ -274,7 +288,7 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
         if (dialog.positionEdit) SendMessageW(dialog.positionEdit, EM_LIMITTEXT, 4, 0);
     }
 
-    if (parent) EnableWindow(parent, FALSE);
+    scope.DisableOwner();
     ShowWindow(dialog.hwnd, SW_SHOW);
     SetForegroundWindow(dialog.hwnd);
     if (dialog.positionEdit) {

@@ -5,9 +5,15 @@
 #include "ui/custom_dialog.h"
 
 // Runs the dialog to its end with a client area of the given size, centred on the parent (or the
-// screen). Afterwards the record holds `accepted`, the switches, the item values, `editText` and
-// `position`. A window that cannot be made is reported in a message box and counts as cancelled.
+// screen) and kept inside the work area of the parent's monitor. Afterwards the record holds
+// `accepted`, the switches, the item values, `editText` and `position`. A window that cannot be made
+// is reported in a message box and counts as cancelled.
 void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int clientHeight);
+
+// The outer size of a dialog window with that client area: its frame and caption added.
+SIZE DialogWindowSize(SIZE client);
+// Where a dialog with that client area opens over `parent`.
+RECT DialogWindowRect(HWND parent, SIZE client);
 
 LRESULT CALLBACK CustomDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

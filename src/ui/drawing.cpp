@@ -54,7 +54,11 @@ void DrawPushButton(HDC dc, const UiTheme& theme, const RECT& rect, const std::w
         COLORREF outline = BlendColor(theme.controlColor, theme.textColor, theme.dark ? 0.10 : 0.15);
         FillRoundedRect(dc, rect, radius, hovered ? theme.hoverColor : theme.controlColor, outline);
     }
-    DrawTextInRect(dc, text, rect, textColor, theme.uiFont, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // A text wider than the button ends with an ellipsis inside it (centred and clipped, its middle
+    // would run into the buttons beside it).
+    RECT inside = rect;
+    InflateRect(&inside, -ScaleForDpi(theme, 4), 0);
+    DrawTextInRect(dc, text, inside, textColor, theme.uiFont, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void DrawToggleSwitch(HDC dc, const UiTheme& theme, const RECT& rect, bool on, bool hovered, bool disabled) {

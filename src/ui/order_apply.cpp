@@ -10,11 +10,6 @@ namespace {
 
 constexpr PluginType kTabTypes[kOrderTabCount] = {Lister, Content, FileSystem};
 
-bool IsSameRegistration(const PluginEntry& candidate, const PluginEntry& wanted) {
-    if (!candidate.enabled || !EqualsIgnoreCase(candidate.path, wanted.path)) return false;
-    return wanted.type != FileSystem || EqualsIgnoreCase(candidate.name, wanted.name);
-}
-
 }  // namespace
 
 size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context) {
@@ -34,20 +29,37 @@ size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context) {
     return largest;
 }
 
-const PluginEntry* FindRowRegistration(const std::vector<PluginEntry>& current, const PluginEntry& wanted,
-                                       int32_t expectedPosition) {
-    const PluginEntry* first = nullptr;
-    for (const PluginEntry& candidate : current) {
-        if (!IsSameRegistration(candidate, wanted)) continue;
-        if (candidate.position == expectedPosition) return &candidate;
-        if (!first) first = &candidate;
+int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, int32_t expectedPosition) {
+    // The stored texts are compared first, so that a plugin stored as the row was needs no path
+    // resolved; the paths are resolved only where the stored texts differ.
+    std::wstring wantedPath;
+    bool resolved = false;
+    auto isRowsPlugin = [&](int32_t position) {
+        const PluginEntry& candidate = PluginAt(edit, position);
+        if (wanted.type == FileSystem && !EqualsIgnoreCase(candidate.name, wanted.name)) return false;
+        if (EqualsIgnoreCase(candidate.rawPath, wanted.rawPath)) return true;
+        if (!resolved) {
+            wantedPath = edit.context.ResolvePluginPath(wanted.rawPath);
+            resolved = true;
+        }
+        return EqualsIgnoreCase(ResolvedPathAt(edit, position), wantedPath);
+    };
+    // Where the row's plugin is expected is looked at first: with one file registered twice, the
+    // path alone cannot tell which registration is the row's.
+    const int32_t count = PluginCount(edit);
+    if (expectedPosition >= 0 && expectedPosition < count && isRowsPlugin(expectedPosition)) return expectedPosition;
+    for (int32_t position = 0; position < count; ++position) {
+        if (isRowsPlugin(position)) return position;
     }
-    return first;
+    return -1;
 }
 
-bool ApplyTabOrder(const OrderTab& tab, std::wstring& error) {
+bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved) {
+    if (saved) *saved = false;
     TcContext context;
     if (!context.Locate(error)) return false;
+    PluginOrderEdit edit;
+    if (!OpenPluginOrder(edit, context, tab.type, error)) return false;
 
     // One plugin file may be registered twice in a tab (two listers with the same path, perhaps with
     // different detect strings). The path alone cannot tell the twins apart, so each row's
@@ -58,18 +70,21 @@ bool ApplyTabOrder(const OrderTab& tab, std::wstring& error) {
 
     for (size_t i = 0; i < tab.order.size(); ++i) {
         const int32_t row = tab.order[i];
-        const PluginEntry& wanted = tab.entries[static_cast<size_t>(row)];
         auto slot = std::find(slots.begin(), slots.end(), row);
         const int32_t expected = slot == slots.end() ? -1 : static_cast<int32_t>(slot - slots.begin());
-
-        const std::vector<PluginEntry> current = LoadPluginEntries(context, tab.type);
-        const PluginEntry* registration = FindRowRegistration(current, wanted, expected);
         if (slot != slots.end()) slots.erase(slot);
-        if (!registration) continue;  // no longer registered: it holds no position any more
+
+        const int32_t found = FindRowRegistration(edit, tab.entries[static_cast<size_t>(row)], expected);
+        if (found < 0) continue;  // no longer registered: it holds no position any more
 
         const int32_t target = static_cast<int32_t>(i);
-        if (registration->position != target && !MovePlugin(context, *registration, target, error)) return false;
+        if (found != target && !MoveInPluginOrder(edit, found, target, error)) {
+            // What was moved before stays, as if each move had been saved on its own.
+            std::wstring saveError;
+            if (!SavePluginOrder(edit, saveError, saved)) error = saveError;
+            return false;
+        }
         slots.insert(slots.begin() + std::min<size_t>(i, slots.size()), row);
     }
-    return true;
+    return SavePluginOrder(edit, error, saved);
 }

@@ -2,6 +2,7 @@
 // Reading the order window's tabs from wincmd.ini when it opens, and writing a changed tab back
 // when OK was chosen.
 
+#include "config/plugin_order.h"
 #include "config/tc_context.h"
 #include "ui/order_window_state.h"
 
@@ -11,13 +12,13 @@
 // shown in the order read; returns the number of rows of the largest tab.
 size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context);
 
-// Moves each plugin of the tab to the position of its row, one MovePlugin (and one save) at a time,
-// reading the plugins again before each step. False with the error of the step that failed; the
-// moves before it stay written. A plugin that is no longer registered is skipped.
-bool ApplyTabOrder(const OrderTab& tab, std::wstring& error);
+// Moves each plugin of the tab to the position of its row, as one MovePlugin per row would, reading
+// the section once (no plugin file is looked at) and saving each changed file once at the end. False
+// with the error of the step that failed; the moves before it are saved. A plugin that is no longer
+// registered is skipped. `saved` tells whether a file was written.
+bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved = nullptr);
 
-// The registration in `current` (as read now) that is the row's plugin: an enabled entry of the
-// same path (and, for file-system plugins, name); of several, the one at `expectedPosition`, else
-// the first. Null when there is none.
-const PluginEntry* FindRowRegistration(const std::vector<PluginEntry>& current, const PluginEntry& wanted,
-                                       int32_t expectedPosition);
+// The position in the edit (the enabled registrations as they stand now) of the row's plugin: the
+// same path (and, for file-system plugins, name); of several, the one at `expectedPosition`, else the
+// first. -1 when there is none.
+int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, int32_t expectedPosition);

@@ -7,11 +7,13 @@
 #include "filesystem/panel_refresh.h"
 #include "settings/manager_settings.h"
 #include "ui/drawing.h"
+#include "ui/modal_owner.h"
 #include "ui/order_apply.h"
 #include "ui/order_texts.h"
 #include "ui/order_window_input.h"
 #include "ui/order_window_paint.h"
 #include "ui/window_class.h"
+#include "ui/window_placement.h"
 
 #include <dwmapi.h>
 #include <windowsx.h>
@@ -79,19 +81,13 @@ std::optional<LRESULT> HandleOrderMessage(OrderWindowState& state, HWND hwnd, UI
 // gives the parent the foreground back, also when the call is left by an exception.
 class ModalScope {
 public:
-    ModalScope(HWND parent, HWND window) : parent_(parent), window_(window) {
-        if (parent_) EnableWindow(parent_, FALSE);
-    }
-    ~ModalScope() {
-        if (parent_) EnableWindow(parent_, TRUE);
-        if (IsWindow(window_)) DestroyWindow(window_);
-        if (parent_) SetForegroundWindow(parent_);
-    }
+    ModalScope(HWND parent, HWND window) : owner_(parent), window_(window) { owner_.Disable(); }
+    ~ModalScope() { owner_.Release(window_); }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 
 private:
-    HWND parent_;
+    ModalOwner owner_;
     HWND window_;
 };
 
@@ -116,33 +112,39 @@ void UseDarkTitleBar(HWND hwnd, bool dark) {
         DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkModeBefore20H1, &value, sizeof value);
 }
 
-HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client) {
-    RECT frame = {0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, kOrderWindowStyle, FALSE, kOrderWindowExStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+// Centred on the parent (or the screen), inside the work area of the parent's monitor.
+HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client, const RECT& workArea) {
     RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (parent) GetWindowRect(parent, &around);
-    const int x = (around.left + around.right - width) / 2;
-    const int y = (around.top + around.bottom - height) / 2;
+    const RECT place =
+        PlaceInWorkArea(FramedSize(client, kOrderWindowStyle, kOrderWindowExStyle), around, workArea);
     return CreateWindowExW(kOrderWindowExStyle, OrderWindowClassName, OrderWindowTitle().c_str(), kOrderWindowStyle,
-                           x, y, width, height, parent, nullptr, UiModule(), &state);
+                           place.left, place.top, place.right - place.left, place.bottom - place.top, parent, nullptr,
+                           UiModule(), &state);
 }
 
-// Writes the dirty tabs in tab order, stopping at the first failure (after a message). True when a
-// tab was dirty.
-bool ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
+// What OK wrote: whether a tab was changed in the window, and whether a file was written.
+struct AppliedTabs {
     bool anyDirty = false;
+    bool anySaved = false;
+};
+
+// Writes the dirty tabs in tab order, stopping at the first failure (after a message).
+AppliedTabs ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
+    AppliedTabs applied;
     for (const OrderTab& tab : state.tabs) {
         if (!tab.dirty) continue;
-        anyDirty = true;
+        applied.anyDirty = true;
         std::wstring error;
-        if (!ApplyTabOrder(tab, error)) {
+        bool saved = false;
+        const bool ok = ApplyTabOrder(tab, error, &saved);
+        applied.anySaved = applied.anySaved || saved;
+        if (!ok) {
             MessageBoxW(parent, error.c_str(), kRootName, MB_ICONWARNING);
             break;
         }
     }
-    return anyDirty;
+    return applied;
 }
 
 }  // namespace
@@ -166,7 +168,7 @@ bool ShowOrderWindow(HWND parent, int type) {
     if (!RegisterOwnWindowClass(OrderWindowClassName, kOrderWindowClassPrefix, OrderWindowProc, classError))
         return false;
     auto state = std::make_unique<OrderWindowState>();
-    BuildUiTheme(state->theme, parent, CurrentSettings.theme);
+    BuildUiTheme(state->theme, parent, CurrentSettings().theme);
 
     TcContext context;
     std::wstring error;
@@ -176,12 +178,11 @@ bool ShowOrderWindow(HWND parent, int type) {
     }
     LoadOrderTabs(*state, context);
     state->currentTab = OrderTabForType(type);
-    RECT workArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const RECT workArea = OwnerWorkArea(parent);
     const SIZE client =
         LayoutOrderWindow(*state, workArea.bottom - workArea.top, MeasureOrderNoteHeight(state->theme));
 
-    HWND hwnd = CreateOrderWindow(*state, parent, client);
+    HWND hwnd = CreateOrderWindow(*state, parent, client, workArea);
     if (!hwnd) return false;
     {
         ModalScope modal(parent, hwnd);
@@ -193,9 +194,12 @@ bool ShowOrderWindow(HWND parent, int type) {
     }
 
     // Nothing was written while the window was open; the changed tabs go to wincmd.ini now.
-    if (!state->accepted || !ApplyChangedTabs(*state, parent)) return false;
+    if (!state->accepted) return false;
+    const AppliedTabs applied = ApplyChangedTabs(*state, parent);
+    if (!applied.anyDirty) return false;
     InvalidateListings();
-    NotifyRestartOnce();
+    // Rows moved and moved back change no file: then there is nothing for a restart to take up.
+    if (applied.anySaved) NotifyRestartOnce();
     if (parent) RefreshPanelOf(GetAncestor(parent, GA_ROOTOWNER), RefreshMode::Post);
     return true;
 }

@@ -60,7 +60,7 @@ void PaintRow(HDC dc, const OrderWindowState& state, int32_t row) {
     DrawGlyphCentered(dc, kGlyphGripper, {left + s(4), top, left + s(28), bottom}, theme.mutedTextColor,
                       theme.smallIconFont);
     DrawTextInRect(dc, OrderRowNumber(row), {left + s(32), top, left + s(62), bottom}, theme.mutedTextColor,
-                   theme.uiFont, DT_SINGLELINE | DT_VCENTER);
+                   theme.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 
     const std::wstring subtitle = OrderEntrySubtitle(plugin);
     const int w = subtitle.empty() ? 0 : (right - left) * 42 / 100;
@@ -116,7 +116,7 @@ void PaintList(HDC dc, const OrderWindowState& state) {
     const int32_t count = static_cast<int32_t>(tab.order.size());
     if (count == 0) {
         DrawTextInRect(dc, OrderEmptyTabText(), list, theme.mutedTextColor, theme.uiFont,
-                       DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         return;
     }
     {

@@ -171,10 +171,12 @@ void UpdateDropIndex(OrderWindowState& state) {
     if (count == 0) {
         state.dropIndex = -1;
     } else {
+        // Above or below the rows the drop row is the first or last one shown (the drag timer scrolls
+        // the others into sight), never one the user cannot see.
         const int firstRowTop = state.listRect.top + state.listPadding;
         const int32_t r = state.mousePoint.y < firstRowTop || state.rowHeight <= 0
-                              ? -1
-                              : (state.mousePoint.y - firstRowTop) / state.rowHeight;
+                              ? 0
+                              : Clamp((state.mousePoint.y - firstRowTop) / state.rowHeight, 0, state.visibleRows - 1);
         state.dropIndex = Clamp(CurrentOrderTab(state).scroll + r, 0, count - 1);
     }
     RepaintOrderWindow(state);

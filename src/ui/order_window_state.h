@@ -97,7 +97,8 @@ void ScrollOrderRows(OrderWindowState& state, int32_t delta);
 void SwitchOrderTab(OrderWindowState& state, int32_t k);
 // Moves row `from` to row `to` (clamped); true when the order changed, which makes the tab dirty.
 bool MoveOrderEntry(OrderWindowState& state, int32_t from, int32_t to);
-// The drop row for the mouse's height while dragging.
+// The drop row for the mouse's height while dragging: the row under the mouse, or above or below the
+// rows the first or last row shown.
 void UpdateDropIndex(OrderWindowState& state);
 // Ends a press or drag: capture, timer and dragged row are cleared; with `apply`, a drag onto a row
 // moves the dragged row there.

@@ -119,7 +119,7 @@ void StorePackerParametersResult(CustomDialog& propertiesDialog, int chip, int r
 int ShowPackerParametersDialog(HWND parent, const PluginEntry& plugin, const std::wstring& extension, int current,
                                int reported, bool hasOwnFlags) {
     CustomDialog dialog;
-    BuildUiTheme(dialog.theme, parent, CurrentSettings.theme);
+    BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
     BuildPackerParametersDialog(dialog, plugin, extension, current, reported);
     const SIZE client = LayoutPackerParametersDialog(dialog);
     RunCustomDialog(dialog, parent, client.cx, client.cy);

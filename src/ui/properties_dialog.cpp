@@ -9,6 +9,7 @@
 #include "settings/manager_settings.h"
 #include "ui/dialog_window.h"
 #include "ui/properties_layout.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -153,10 +154,11 @@ struct EditBrush {
     }
 };
 
-int WorkAreaHeight() {
-    RECT area = {};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return 0;  // no room known: 3 rows
-    return area.bottom - area.top;
+// The client height that keeps the dialog, with its frame and caption, inside the work area of the
+// parent's monitor.
+int MaxClientHeight(HWND parent) {
+    const RECT area = OwnerWorkArea(parent);
+    return (area.bottom - area.top) - DialogWindowSize({0, 0}).cy;
 }
 
 }  // namespace
@@ -173,9 +175,9 @@ void MergeChips(CustomDialog& dialog, const std::vector<std::wstring>& extension
     }
 }
 
-SIZE BuildPropertiesDialog(CustomDialog& dialog, const PluginEntry& entry, int positionCount, int workAreaHeight) {
+SIZE BuildPropertiesDialog(CustomDialog& dialog, const PluginEntry& entry, int positionCount, int maxClientHeight) {
     FillContents(dialog, entry, positionCount);
-    return LayoutPropertiesDialog(dialog, workAreaHeight);
+    return LayoutPropertiesDialog(dialog, maxClientHeight);
 }
 
 PropertiesResult ReadPropertiesResult(const CustomDialog& dialog) {
@@ -203,8 +205,8 @@ PropertiesResult ReadPropertiesResult(const CustomDialog& dialog) {
 
 PropertiesResult ShowPropertiesDialog(HWND parent, const PluginEntry& entry, int positionCount) {
     CustomDialog dialog;
-    BuildUiTheme(dialog.theme, parent, CurrentSettings.theme);
-    const SIZE client = BuildPropertiesDialog(dialog, entry, positionCount, WorkAreaHeight());
+    BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
+    const SIZE client = BuildPropertiesDialog(dialog, entry, positionCount, MaxClientHeight(parent));
     dialog.pluginIniPath = FindPluginIni(entry.path);
     const EditBrush brush(dialog);
     RunCustomDialog(dialog, parent, client.cx, client.cy);

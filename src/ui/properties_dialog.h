@@ -32,9 +32,9 @@ void MergeChips(CustomDialog& dialog, const std::vector<std::wstring>& extension
 
 // The parts of ShowPropertiesDialog. The theme must be built first: its DPI and font decide the
 // layout. Fills every text, row, chip and switch for the entry (the `plugin` pointer keeps pointing
-// at `entry`) and lays the dialog out for a screen whose work area is `workAreaHeight` pixels high,
-// returning the client size. The plugin's ini file is not looked for here (pluginIniPath stays as
-// it is).
-SIZE BuildPropertiesDialog(CustomDialog& dialog, const PluginEntry& entry, int positionCount, int workAreaHeight);
+// at `entry`) and lays the dialog out with as many chip rows as keep its client area within
+// `maxClientHeight` (the work area less the window's frame), returning the client size. The plugin's
+// ini file is not looked for here (pluginIniPath stays as it is).
+SIZE BuildPropertiesDialog(CustomDialog& dialog, const PluginEntry& entry, int positionCount, int maxClientHeight);
 // What a finished dialog returns, whatever ended it.
 PropertiesResult ReadPropertiesResult(const CustomDialog& dialog);

@@ -41,9 +41,9 @@ int LinkWidth(const CustomDialog& dialog, const wchar_t* german, const wchar_t* 
     return MeasureTextWidth(screen.Get(), UiText(german, english), dialog.theme.uiFont);
 }
 
-// The chip header with the All and None links at its right, and the grid below it. Returns the
-// grid's bottom.
-int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top, int workAreaHeight) {
+// The chip header with the All and None links at its right, and the grid below it with
+// `visibleChipRows` rows. Returns the grid's bottom.
+int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top) {
     const int m = s(24);
     dialog.chipHeaderTop = top;
     const int noneWidth = LinkWidth(dialog, L"Keine", L"None");
@@ -52,10 +52,6 @@ int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top, int w
     const int noneLeft = dialog.noneRect.left;
     dialog.allRect = {noneLeft - s(16) - allWidth, top, noneLeft - s(16), top + s(22)};
 
-    dialog.chipsPerRow = ChipsPerRow(dialog, s, width);
-    const int chips = static_cast<int>(dialog.chipLabels.size());
-    const int rowsNeeded = (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
-    dialog.visibleChipRows = VisibleChipRows(dialog.theme, rowsNeeded, top, workAreaHeight);
     dialog.chipRowHeight = s(kChipRowHeight);
     dialog.chipScrollRow = 0;
     const int gridTop = top + s(26);
@@ -63,22 +59,8 @@ int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top, int w
     return dialog.chipGridRect.bottom;
 }
 
-}  // namespace
-
-int PropertiesDialogWidth(const CustomDialog& dialog) {
-    return ScaleForDpi(dialog.theme, dialog.showChips ? kWidthWithChips : kWidthWithoutChips);
-}
-
-int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int headerTop, int workAreaHeight) {
-    const Scaler s{theme};
-    // Below the header: the grid's own top and padding, the edit, the button rows and the frame.
-    const int below = headerTop + s(84) + s(48) + s(20) + s(32) + s(16) + 2 * s(8) + s(26) + s(12);
-    const int room = workAreaHeight - below;
-    const int fit = room > 0 ? room / s(kChipRowHeight) : 3;
-    return std::min(rowsNeeded, std::clamp(fit, 3, 7));
-}
-
-SIZE LayoutPropertiesDialog(CustomDialog& dialog, int workAreaHeight) {
+// Every rectangle, top to bottom, with the chip rows the record holds; returns the client size.
+SIZE LayOutRows(CustomDialog& dialog) {
     const Scaler s{dialog.theme};
     const int width = PropertiesDialogWidth(dialog), m = s(24);
 
@@ -105,7 +87,7 @@ SIZE LayoutPropertiesDialog(CustomDialog& dialog, int workAreaHeight) {
     dialog.commanderPathToggleRect = SwitchRect(s, width, y);
     y += s(kRowHeight) + s(16);
 
-    if (dialog.showChips) y = LayOutChips(dialog, s, width, y, workAreaHeight) + s(16);
+    if (dialog.showChips) y = LayOutChips(dialog, s, width, y) + s(16);
 
     if (dialog.showTextEdit) {
         dialog.editLabelTop = y;
@@ -123,4 +105,27 @@ SIZE LayoutPropertiesDialog(CustomDialog& dialog, int workAreaHeight) {
     dialog.okRect = {width - m - s(8) - 2 * s(96), y2, width - m - s(8) - s(96), y2 + s(32)};
     dialog.cancelRect = {width - m - s(96), y2, width - m, y2 + s(32)};
     return {width, y2 + s(32) + s(20)};
+}
+
+}  // namespace
+
+int PropertiesDialogWidth(const CustomDialog& dialog) {
+    return ScaleForDpi(dialog.theme, dialog.showChips ? kWidthWithChips : kWidthWithoutChips);
+}
+
+int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int room) {
+    const int fit = room > 0 ? room / ScaleForDpi(theme, kChipRowHeight) : 0;
+    return std::min(rowsNeeded, std::clamp(fit, 1, 7));
+}
+
+SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight) {
+    dialog.visibleChipRows = 0;
+    const SIZE withoutRows = LayOutRows(dialog);
+    if (!dialog.showChips) return withoutRows;
+    const Scaler s{dialog.theme};
+    dialog.chipsPerRow = ChipsPerRow(dialog, s, PropertiesDialogWidth(dialog));
+    const int chips = static_cast<int>(dialog.chipLabels.size());
+    const int rowsNeeded = (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
+    dialog.visibleChipRows = VisibleChipRows(dialog.theme, rowsNeeded, maxClientHeight - withoutRows.cy);
+    return LayOutRows(dialog);
 }

@@ -12,11 +12,11 @@
 int PropertiesDialogWidth(const CustomDialog& dialog);
 
 // Lays out a dialog whose contents are filled (info rows, position row, chips, edit): sets every
-// rectangle and top, the chip columns and visible rows, and returns the client size. The visible
-// chip rows follow the height of the screen's work area, `workAreaHeight` pixels.
-SIZE LayoutPropertiesDialog(CustomDialog& dialog, int workAreaHeight);
+// rectangle and top, the chip columns and visible rows, and returns the client size. The chip rows
+// shown are as many as keep the client area within `maxClientHeight` (the work area less the
+// window's frame and caption), at least one and at most seven.
+SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight);
 
-// The chip rows shown at once for `rowsNeeded` rows, when the chip header's top is `headerTop` on a
-// work area `workAreaHeight` high: as many as fit below it, at least 3 and at most 7, never more than
-// needed.
-int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int headerTop, int workAreaHeight);
+// The chip rows shown at once for `rowsNeeded` rows when `room` pixels of height are left for them:
+// as many as fit, at least 1 and at most 7, never more than needed.
+int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int room);

@@ -94,7 +94,7 @@ DialogSection OrderPage(const ManagerSettings& s) {
     return page;
 }
 
-DialogSection InfoPage(const std::wstring& settingsFilePath) {
+DialogSection InfoPage(const std::wstring& settingsFilePath, const MakerInfo& maker) {
     DialogSection page;
     page.title = L"Info";
     page.description = T(L"Verwaltet die Plugins von Total Commander als Dateisystem: installieren, deinstallieren, "
@@ -102,8 +102,8 @@ DialogSection InfoPage(const std::wstring& settingsFilePath) {
                          L"Manages Total Commander plugins as a file system: install, uninstall, enable, disable, change "
                          L"the order and edit the file types of packers.");
     page.items.push_back(MakeInfoItem(L"Version", L"Version", kShownVersion, ItemText));
-    page.items.push_back(MakeInfoItem(L"Entwickler", L"Developer", kMakerName, ItemText));
-    page.items.push_back(MakeInfoItem(L"Website", L"Website", kMakerWebsite, ItemLink));
+    page.items.push_back(MakeInfoItem(L"Entwickler", L"Developer", maker.name, ItemText));
+    if (!maker.website.empty()) page.items.push_back(MakeInfoItem(L"Website", L"Website", maker.website, ItemLink));
     if (settingsFilePath.empty()) {
         page.items.push_back(MakeInfoItem(L"Einstellungsdatei", L"Settings file", L"\u2013", ItemText));
     } else {
@@ -143,7 +143,8 @@ void LayoutRow(const CustomDialog& dialog, DialogItem& item, int y, int width, H
         case ItemLink: {
             item.controlRect = centred(margin + s(150), s(20));
             const std::wstring& text = item.options.empty() ? std::wstring() : item.options[0];
-            item.controlRect.right = item.controlRect.left + MeasureTextWidth(measureDc, text, dialog.theme.uiFont);
+            item.controlRect.right =
+                std::min(right, static_cast<int>(item.controlRect.left) + MeasureTextWidth(measureDc, text, dialog.theme.uiFont));
             break;
         }
         case ItemFilePath:
@@ -160,13 +161,14 @@ void LayoutRow(const CustomDialog& dialog, DialogItem& item, int y, int width, H
 int ChoiceBitsFromModifiers(int keys) { return ((keys << 1) & 2) | ((keys >> 1) & 1) | (keys & 4); }
 int ModifiersFromChoiceBits(int bits) { return ChoiceBitsFromModifiers(bits); }  // the same swap of bits 0 and 1
 
-void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath) {
+void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath,
+                         const MakerInfo& maker) {
     dialog.title = L"Tovrel";
     dialog.caption = T(L"Einstellungen", L"Settings");
     dialog.subtitle = std::wstring(L"Version ") + kShownVersion;
     dialog.paged = true;
     dialog.sections = {AppearancePage(settings), InstallationPage(settings), NotificationsPage(settings),
-                       OrderPage(settings), InfoPage(settingsFilePath)};
+                       OrderPage(settings), InfoPage(settingsFilePath, maker)};
 }
 
 SIZE LayoutSettingsDialog(CustomDialog& dialog) {
@@ -232,7 +234,7 @@ void ReadSettingsDialog(const CustomDialog& dialog, ManagerSettings& settings) {
 
 bool ShowSettingsDialog(HWND parent, ManagerSettings& settings, const std::wstring& settingsFilePath) {
     CustomDialog dialog;
-    BuildUiTheme(dialog.theme, parent, CurrentSettings.theme);
+    BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
     BuildSettingsDialog(dialog, settings, settingsFilePath);
     const SIZE client = LayoutSettingsDialog(dialog);
     RunCustomDialog(dialog, parent, client.cx, client.cy);

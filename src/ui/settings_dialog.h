@@ -4,6 +4,7 @@
 // applies and saves what it returns.
 
 #include "settings/manager_settings.h"
+#include "ui/build_info.h"
 #include "ui/custom_dialog.h"
 
 #include <windows.h>
@@ -15,8 +16,10 @@
 bool ShowSettingsDialog(HWND parent, ManagerSettings& settings, const std::wstring& settingsFilePath);
 
 // The parts of ShowSettingsDialog, for building the dialog without running it:
-// the pages and their rows from the settings (the theme must be built first) ...
-void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath);
+// the pages and their rows from the settings (the theme must be built first; the Info page names
+// `maker` and links to its website when it has one) ...
+void BuildSettingsDialog(CustomDialog& dialog, const ManagerSettings& settings, const std::wstring& settingsFilePath,
+                         const MakerInfo& maker = ThisBuildsMaker());
 // ... every rectangle for the theme's DPI, returning the client size ...
 SIZE LayoutSettingsDialog(CustomDialog& dialog);
 // ... and the values of the rows written back into a settings record.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -217,6 +219,7 @@ TEST(Browse, InformationPagesOfEachKind) {
     const std::wstring tc = browser.tc.dir.path();
     TempDir temp;  // in the user's temporary folder, so fetching gives the page
     const std::wstring hint = L"\r\nEnter: properties   Ctrl+Del: enable/disable   Del: uninstall\r\n";
+    const std::wstring packerHint = L"\r\nEnter: properties   Del: uninstall\r\n";  // Ctrl+Del switches no packer
     struct Case {
         const wchar_t* remote;
         std::wstring page;
@@ -233,16 +236,16 @@ TEST(Browse, InformationPagesOfEachKind) {
              L"\\p\\Zed.wlx\r\nArchitecture: 64\r\nRegistered for: EXT=\"ZIP\"\r\n" + hint},
         {L"\\Packer\\Zipper",
          L"Zipper\r\n======\r\n\r\nType: Packer plugin (WCX)\r\nStatus: enabled\r\nFile: " + tc +
-             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + hint},
+             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + packerHint},
         {L"\\Packer\\Old (off)",
          L"Old\r\n===\r\n\r\nType: Packer plugin (WCX)\r\nStatus: disabled\r\nFile: " + tc +
-             L"\\p\\Old.wcx  (missing)\r\nArchitecture: ?\r\nRegistered for: rar\r\n" + hint},
+             L"\\p\\Old.wcx  (missing)\r\nArchitecture: ?\r\nRegistered for: rar\r\n" + packerHint},
         {L"\\Content\\00 Info",
          L"Info\r\n====\r\n\r\nType: Content plugin (WDX)\r\nStatus: enabled\r\nPosition: 0\r\nFile: " + tc +
              L"\\p\\Info.wdx\r\nArchitecture: 64\r\n" + hint},
         {L"\\By extension\\7z\\WCX Zipper",
          L"Zipper\r\n======\r\n\r\nType: Packer plugin (WCX)\r\nStatus: enabled\r\nFile: " + tc +
-             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + hint},
+             L"\\p\\Zipper.wcx\r\nArchitecture: 64\r\nRegistered for: zip, 7Z\r\n" + packerHint},
         {L"\\File system\\00 Net",
          L"Net\r\n===\r\n\r\nType: File system plugin (WFX)\r\nStatus: enabled\r\nPosition: 0\r\nFile: " + tc +
              L"\\p\\net.wfx\r\nArchitecture: 64\r\n" + hint},
@@ -252,6 +255,35 @@ TEST(Browse, InformationPagesOfEachKind) {
         std::wstring target = temp.Path(L"page" + std::to_wstring(n++) + L".txt");
         EXPECT_EQ(browser.host.GetFile(c.remote, target, 0), tchost::FS_FILE_OK) << U8(c.remote);
         EXPECT_EQ(ReadBytes(target), Utf8Page(c.page)) << U8(c.remote);
+    }
+}
+
+// Total Commander's name field holds 259 characters. Longer display names are listed cut, still
+// unique, and every listed name leads back to its own entry.
+TEST(Browse, LongNamesLeadBackToTheirEntries) {
+    const std::string stem(300, 'L');
+    Browser browser("", false,
+                    "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\p\\" + stem + "A.wlx\r\n"
+                    "[PackerPlugins]\r\nzip=%COMMANDER_PATH%\\p\\" + stem + "A.wcx\r\n"
+                    "rar=%COMMANDER_PATH%\\p\\" + stem + "B.wcx\r\n"
+                    "[FileSystemPlugins]\r\n" + stem + "A=%COMMANDER_PATH%\\p\\a.wfx\r\n"
+                    "[InactivePlugins]\r\nListerPlugins;%COMMANDER_PATH%\\p\\" + stem + "B.wlx;1;=\r\n");
+    TempDir temp;
+    for (const wchar_t* folder : {L"\\Lister", L"\\Packer", L"\\File system", L"\\By extension\\zip"}) {
+        const Names names = browser.List(folder);
+        ASSERT_FALSE(names.empty()) << U8(folder);
+        std::set<std::wstring> pages;
+        for (const std::wstring& name : names) {
+            EXPECT_LE(name.size(), 259u);
+            const std::wstring target = temp.Path(L"page.txt");
+            ASSERT_EQ(browser.host.GetFile(std::wstring(folder) + L"\\" + name, target, tchost::FS_COPYFLAGS_OVERWRITE),
+                      tchost::FS_FILE_OK)
+                << U8(folder) << " " << name.size();
+            const std::string page = ReadBytes(target);
+            pages.insert(tchost::Widen(page.substr(3, page.find('\r') - 3)));  // the title: the plugin's whole name
+        }
+        EXPECT_EQ(pages.size(), names.size()) << U8(folder) << ": each name its own plugin";
+        for (const std::wstring& title : pages) EXPECT_EQ(title.substr(0, 300), tchost::Widen(stem)) << U8(folder);
     }
 }
 

@@ -160,3 +160,46 @@ TEST(Concurrency, IconsAndColumnsWhileThePanelLists) {
         EXPECT_EQ(icons[reader], reference);  // one icon per kind and size, whoever loaded it
     }
 }
+
+namespace {
+
+bool StartsWithTypeCode(const std::wstring& name) {
+    for (const wchar_t* code : {L"WLX ", L"WCX ", L"WDX ", L"WFX "})
+        if (name.compare(0, 4, code) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// The settings change (FsSetDefaultParams with the type codes on, then off) while background threads
+// list the list view's root: each listing shows the plugins under one set of settings, every name
+// with its type code or none.
+TEST(Concurrency, EachListingSeesOneSetOfSettings) {
+    RealHost real("View=1\r\n");
+    tchost::TcHost& host = real.host;
+    const std::string iniName = U8(host.FsPluginIni());
+    std::atomic<bool> done{false};
+    std::atomic<int> listings{0}, mixed{0};
+    auto lister = [&] {
+        while (!done) {
+            int withCode = 0, plugins = 0;
+            for (const std::wstring& name : host.List(L"\\").Names()) {
+                if (name == L"By extension" || name == L"Order" || name == L"Settings") continue;
+                ++plugins;
+                if (StartsWithTypeCode(name)) ++withCode;
+            }
+            ++listings;
+            if (withCode != 0 && withCode != plugins) ++mixed;
+        }
+    };
+    tchost::RunConcurrently({lister, lister, lister, [&] {
+                                 for (int round = 0; round < 120; ++round) {
+                                     WriteBytes(host.FsPluginIni(), std::string("[Tovrel]\r\nView=1\r\nListShowType=") +
+                                                                        (round % 2 ? "0" : "1") + "\r\n");
+                                     host.SetDefaultParams(iniName);
+                                 }
+                                 done = true;
+                             }});
+    EXPECT_GT(listings.load(), 100);
+    EXPECT_EQ(mixed.load(), 0) << "of " << listings.load() << " listings";
+}

@@ -30,7 +30,7 @@ protected:
         Host.RequestProcW = RecordRequest;
         RestartNoticeShown = false;
         Shown.clear();
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = true;
         InvalidateListings();
     }
@@ -119,15 +119,15 @@ TEST_F(ExecuteVerbs, WhereEachVerbLeads) {
                      {L"\\", L"quote up WLX Foo", A::Refuse}},
                     "grouped");
 
-    CurrentSettings.view = ViewList;
+    UpdateSettings([&](ManagerSettings& s) { s.view = ViewList; });
     ExpectDecisions(both, "list");
     ExpectDecisions({{L"\\WLX Foo", L"open", A::Properties},
                      {L"\\", L"quote up WLX Foo", A::MoveCommand, 0, L"up WLX Foo"}},
                     "list");
 
     // Without the Settings and Order entries their names are plugin names like any other.
-    CurrentSettings.showSettingsEntry = false;
-    CurrentSettings.showOrderEntry = false;
+    UpdateSettings([&](ManagerSettings& s) { s.showSettingsEntry = false; });
+    UpdateSettings([&](ManagerSettings& s) { s.showOrderEntry = false; });
     ExpectDecisions({{L"\\Settings", L"open", A::Properties}, {L"\\Order", L"open", A::Properties}}, "list");
 }
 
@@ -316,7 +316,7 @@ TEST_F(ExecuteVerbs, UninstallAfterTheDialogAsksFirst) {
     // Nothing left to remove is no failure; without wincmd.ini it is, and nothing is reread.
     DeleteFileW(tc.Ini().c_str());
     Shown.clear();
-    CurrentSettings.askBeforeUninstall = false;
+    UpdateSettings([&](ManagerSettings& s) { s.askBeforeUninstall = false; });
     EXPECT_EQ(FinishProperties(panel, bar, uninstall), 1);
     EXPECT_FALSE(refreshed());
     EXPECT_EQ(Shown, std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\nwincmd.ini: " + tc.Ini()});

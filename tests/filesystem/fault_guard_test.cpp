@@ -1,5 +1,6 @@
-// The guard of the hotkey actions: real processor faults and C++ exceptions end the guarded call
-// and nothing else; the guard can be used again afterwards, nested, and on several threads.
+// The guard of the hotkey actions: real processor faults of this module's code and C++ exceptions
+// end the guarded call and nothing else; faults of other code and software exceptions go on to
+// their own handlers; the guard can be used again afterwards, nested, paused, and on several threads.
 
 #include "filesystem/fault_guard.h"
 
@@ -103,4 +104,85 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachGetTheirOwnResult) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(faulted, 150);
     EXPECT_EQ(completed, 150);
+}
+
+namespace {
+
+// Handles every software exception with the code of an access violation: RaiseException returns.
+LONG CALLBACK ContinueRaisedException(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION &&
+        info->ExceptionRecord->NumberParameters == 0)
+        return EXCEPTION_CONTINUE_EXECUTION;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+// Faults that other code raises and handles itself (Windows' probe functions, the host's own
+// handlers) and software exceptions are not the guarded call's: they reach their handlers and the
+// call goes on.
+TEST(FaultGuard, FaultsOfOtherCodeAndSoftwareExceptionsGoOnToTheirHandlers) {
+    int probes = 0;
+    BOOL unreadable = FALSE;
+    auto probesMemory = [&] {
+        unreadable = IsBadReadPtr(reinterpret_cast<const void*>(16), 4);  // faults inside the system DLL
+        ++probes;
+    };
+    EXPECT_EQ(RunGuarded(probesMemory), GuardOutcome::Completed);
+    EXPECT_TRUE(unreadable);
+    EXPECT_EQ(probes, 1);
+
+    void* handler = AddVectoredExceptionHandler(0, ContinueRaisedException);
+    ASSERT_NE(handler, nullptr);
+    int raised = 0;
+    auto raises = [&] {
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+        ++raised;
+    };
+    EXPECT_EQ(RunGuarded(raises), GuardOutcome::Completed);
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_EQ(raised, 1);
+
+    // The module's own faults are still taken, also after the others passed.
+    auto faults = [] { WriteThroughNull(); };
+    EXPECT_EQ(RunGuarded(faults), GuardOutcome::Faulted);
+}
+
+// While a guarded call hands control to someone else's code (the host's window procedures, its
+// modal loops), the guard is paused: a fault of the module's code in there is not the paused
+// call's, and the guard is back once the pause ends.
+TEST(FaultGuard, APausedGuardTakesNothing) {
+    bool pausedFaultTaken = false;
+    auto inner = [] { WriteThroughNull(); };
+    auto body = [&] {
+        {
+            GuardPause pause;
+            // A guard started inside the pause is a guard of its own.
+            pausedFaultTaken = RunGuarded(inner) == GuardOutcome::Faulted;
+            EXPECT_FALSE(IsGuardActive());
+        }
+        EXPECT_TRUE(IsGuardActive());
+        WriteThroughNull();
+    };
+    EXPECT_FALSE(IsGuardActive());
+    EXPECT_EQ(RunGuarded(body), GuardOutcome::Faulted);
+    EXPECT_TRUE(pausedFaultTaken);
+    EXPECT_FALSE(IsGuardActive());
+}
+
+// The module gives its thread slot back when it is unloaded; a later guard takes one again.
+TEST(FaultGuard, ItsThreadSlotIsGivenBack) {
+    auto lowestFreeSlot = [] {
+        const DWORD slot = TlsAlloc();
+        TlsFree(slot);
+        return slot;
+    };
+    auto faults = [] { WriteThroughNull(); };
+    ReleaseFaultGuard();
+    const DWORD before = lowestFreeSlot();
+    EXPECT_EQ(RunGuarded(faults), GuardOutcome::Faulted);
+    EXPECT_NE(lowestFreeSlot(), before);
+    ReleaseFaultGuard();
+    EXPECT_EQ(lowestFreeSlot(), before);
+    EXPECT_EQ(RunGuarded(faults), GuardOutcome::Faulted);
 }

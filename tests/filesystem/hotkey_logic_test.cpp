@@ -87,14 +87,21 @@ TEST(HotkeyDecision, ItemTextsAsNames) {
 TEST(HotkeyDecision, OnlyAListThatShowsTheLastListingIsOurs) {
     using Items = std::vector<std::optional<std::wstring>>;
     const std::vector<std::wstring> listed{L"00 Foo", L"01 Bar", L"Zed (off)"};
-    EXPECT_TRUE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"Zed (off)"}, listed));
-    EXPECT_TRUE(ItemsMirrorListing(Items{L"[..]", L"zed (OFF)", L"01 bar", L"00 FOO"}, listed)) << "any order and case";
-    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"01 Bar", L"readme.txt"}, listed));
-    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"notes.txt"}, listed));
-    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"Zed (off)", L"x"}, listed));
-    EXPECT_FALSE(ItemsMirrorListing(Items{L"00 Foo", L"01 Bar", L"Zed (off)", L".."}, listed)) << "\"..\" first";
-    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", std::nullopt, L"Zed (off)"}, listed)) << "unreadable";
-    EXPECT_FALSE(ItemsMirrorListing(Items{L".."}, {}));
+    EXPECT_TRUE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"Zed (off)"}, listed, {}));
+    EXPECT_TRUE(ItemsMirrorListing(Items{L"[..]", L"zed (OFF)", L"01 bar", L"00 FOO"}, listed, {})) << "any order and case";
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"01 Bar", L"readme.txt"}, listed, {}));
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"notes.txt"}, listed, {}));
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", L"01 Bar", L"Zed (off)", L"x"}, listed, {}));
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"00 Foo", L"01 Bar", L"Zed (off)", L".."}, listed, {})) << "\"..\" first";
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"00 Foo", std::nullopt, L"Zed (off)"}, listed, {})) << "unreadable";
+    EXPECT_FALSE(ItemsMirrorListing(Items{L".."}, {}, {}));
+
+    // Folders may be shown in brackets; files may not.
+    const std::vector<std::wstring> root{L"By extension", L"WLX 00 Foo", L"Settings"};
+    EXPECT_TRUE(ItemsMirrorListing(Items{L"[..]", L"[By extension]", L"WLX 00 Foo", L"Settings"}, root, {L"By extension"}));
+    EXPECT_TRUE(ItemsMirrorListing(Items{L"..", L"By extension", L"WLX 00 Foo", L"Settings"}, root, {L"By extension"}));
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"[By extension]", L"WLX 00 Foo", L"Settings"}, root, {}));
+    EXPECT_FALSE(ItemsMirrorListing(Items{L"..", L"By extension", L"[WLX 00 Foo]", L"Settings"}, root, {L"By extension"}));
 }
 
 // The focused list box of this thread, read through the window messages: only the caret on ".." of

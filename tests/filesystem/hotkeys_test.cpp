@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 
 using tchost::ModAlt;
 using tchost::ModCtrl;
@@ -51,6 +52,66 @@ struct PrivateDesktop {
         EXPECT_NE(desktop, nullptr);
         EXPECT_TRUE(SetThreadDesktop(desktop)) << GetLastError();
     }
+};
+
+// wincmd.ini of the fixture after Ctrl+Del on "01 Bar".
+std::string BarOffIni() {
+    return IniWithSection("InactivePlugins",
+                          "ListerPlugins;%COMMANDER_PATH%\\p\\Zed.wlx;0;=\r\n"
+                          "ListerPlugins;%COMMANDER_PATH%\\p\\Bar.wlx;1;=\r\n",
+                          IniWithSection("ListerPlugins", NumberedLines({"Foo", "Baz"})));
+}
+
+// Total Commander's own code probes memory and handles the fault itself, as Windows' IsBadReadPtr
+// does, here under a lock of its own: a window procedure put in front of one of the host's windows
+// that probes on one message before passing it on.
+class HostProbe {
+public:
+    HostProbe(HWND window, UINT message) : window_(window), message_(message) {
+        InitializeCriticalSection(&lock_);
+        SetPropW(window_, kProperty, this);
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostProbe::Proc)));
+    }
+    ~HostProbe() {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        RemovePropW(window_, kProperty);
+        DeleteCriticalSection(&lock_);
+    }
+    HostProbe(const HostProbe&) = delete;
+    HostProbe& operator=(const HostProbe&) = delete;
+
+    int started = 0;
+    int returned = 0;  // probes that came back to the host's code
+    // Whether another thread can take the host's lock now.
+    bool LockFree() {
+        bool free = false;
+        std::thread([&] {
+            if (TryEnterCriticalSection(&lock_)) {
+                free = true;
+                LeaveCriticalSection(&lock_);
+            }
+        }).join();
+        return free;
+    }
+
+private:
+    static constexpr const wchar_t* kProperty = L"tovrel-test-host-probe";
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* probe = static_cast<HostProbe*>(GetPropW(window, kProperty));
+        if (message == probe->message_) {
+            EnterCriticalSection(&probe->lock_);
+            ++probe->started;
+            IsBadReadPtr(reinterpret_cast<const void*>(16), 4);
+            ++probe->returned;
+            LeaveCriticalSection(&probe->lock_);
+        }
+        return CallWindowProcW(probe->original_, window, message, wParam, lParam);
+    }
+    HWND window_;
+    UINT message_;
+    WNDPROC original_ = nullptr;
+    CRITICAL_SECTION lock_;
 };
 
 }  // namespace
@@ -288,4 +349,146 @@ TEST(Hotkeys, KeysTypedIntoTheManagersWindowsPassTheHook) {
     EXPECT_FALSE(script.TimedOut());
     EXPECT_EQ(p.Ini(), IniWithSection("ListerPlugins", NumberedLines({"Bar", "Foo", "Baz"})));
     EXPECT_TRUE(p.Messages().empty());
+}
+
+// Total Commander's own code raises and handles faults on its thread while a hotkey runs: in its
+// list while the plugin moves, in its main window's timer while the settings are open. They stay
+// Total Commander's: the plugin moves, the host's probe returns and its lock is free again, no
+// crash is counted (the fourth move still runs), and the settings close as usual.
+TEST(Hotkeys, FaultsThatTheHostHandlesItselfStayTheHosts) {
+    PrivateDesktop desktop;
+    PluginHost p("ReorderHotkey=1\r\n", true);
+    tchost::TcHost& host = p.host;
+    ShowWithCaret(host, L"\\Lister", L"00 Foo");
+    {
+        HostProbe probe(host.fileList(), WM_KEYDOWN);
+        for (int press = 1; press <= 4; ++press) {
+            const bool down = press % 2 == 1;
+            ASSERT_TRUE(host.PressKey(down ? VK_DOWN : VK_UP, ModCtrl | ModAlt));
+            EXPECT_EQ(p.Ini(), down ? IniWithSection("ListerPlugins", NumberedLines({"Bar", "Foo", "Baz"}))
+                                    : std::string(kPluginHostIni))
+                << "press " << press;
+            EXPECT_EQ(CaretItem(host), down ? L"01 Foo" : L"00 Foo") << "press " << press;
+        }
+        EXPECT_GE(probe.started, 4);
+        EXPECT_EQ(probe.returned, probe.started);
+        EXPECT_TRUE(probe.LockFree());
+    }
+
+    HostProbe probe(host.window(), WM_TIMER);
+    ASSERT_NE(SetTimer(host.window(), 1, 10, nullptr), 0u);
+    host.SetCaret(0);
+    HWND dialog = nullptr;
+    TimerScript script({[&] {
+                            dialog = FindThreadWindow(L"TovrelWfxDlg_");
+                            return dialog && probe.returned >= 3;  // the host's timer ran meanwhile
+                        },
+                        [&] {
+                            PostKey(dialog, VK_ESCAPE);
+                            return true;
+                        }},
+                       20, 5000);
+    ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
+    KillTimer(host.window(), 1);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog)) << "the dialog's own loop closed it";
+    EXPECT_TRUE(IsWindowEnabled(host.window()));
+    EXPECT_EQ(probe.returned, probe.started);
+    EXPECT_TRUE(probe.LockFree());
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
+}
+
+// After Ctrl+Del the panel rereads with the caret on its row, which now holds the next plugin, and
+// only the reselection moves it back to the toggled one. Keys typed before that act on the toggled
+// plugin (or are swallowed), and a held Ctrl+Del switches once.
+TEST(Hotkeys, KeysTypedBeforeTheCaretFoundTheToggledPluginActOnIt) {
+    PrivateDesktop desktop;
+    PluginHost p("ReorderHotkey=1\r\n", true);
+    tchost::TcHost& host = p.host;
+    using Keys = std::vector<tchost::TcHost::KeyEvent>;
+    const Keys ctrlDown = {{VK_CONTROL, true}}, ctrlUp = {{VK_CONTROL, false}};
+    const Keys del = {{VK_DELETE, true}, {VK_DELETE, false}};
+    const Keys altDown = {{VK_MENU, true}, {VK_DOWN, true}, {VK_DOWN, false}, {VK_MENU, false}};
+    const Keys held = {{VK_DELETE, true}, {VK_DELETE, true}, {VK_DELETE, true}, {VK_DELETE, false}};
+    struct Case {
+        const char* what;
+        std::vector<Keys> keys;
+        std::string ini;
+        const wchar_t* caret;  // nullptr: not checked
+    } cases[] = {
+        {"two quick Ctrl+Del", {ctrlDown, del, del, ctrlUp}, kPluginHostIni, L"01 Bar"},
+        {"three quick Ctrl+Del", {ctrlDown, del, del, del, ctrlUp}, BarOffIni(), L"Bar (off)"},
+        {"a held Ctrl+Del", {ctrlDown, held, ctrlUp}, BarOffIni(), L"Bar (off)"},
+        {"Ctrl+Del, then Ctrl+Alt+Down", {ctrlDown, del, altDown, ctrlUp}, BarOffIni(), nullptr},
+    };
+    for (const Case& c : cases) {
+        p.tc.WriteIni(kPluginHostIni);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        Keys typed;
+        for (const Keys& keys : c.keys) typed.insert(typed.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(host.SendKeys(typed, 400));
+        EXPECT_EQ(p.Ini(), c.ini) << c.what;
+        if (c.caret) EXPECT_EQ(CaretItem(host), c.caret) << c.what;
+    }
+    EXPECT_TRUE(p.Messages().empty());
+}
+
+// Total Commander can show folder names in brackets, and the parent as "[..]": in the list view's
+// root (with the "By extension" folder) the hotkeys find the plugin under the caret, and Alt+Enter
+// on "[..]" of the grouped root (type folders only) opens the settings.
+TEST(Hotkeys, FolderNamesInBracketsMatchTheListedFolders) {
+    PrivateDesktop desktop;
+    PluginHost p("View=1\r\nListShowNumber=1\r\n", true, L"", kPluginHostIni, true);
+    tchost::TcHost& host = p.host;
+    ShowWithCaret(host, L"\\", L"WLX 01 Bar");
+    ASSERT_EQ(host.PanelItems()[1], L"[By extension]");
+    ASSERT_TRUE(host.PressKey(VK_DELETE, ModCtrl, 300));
+    EXPECT_EQ(p.Ini(), BarOffIni());
+    EXPECT_EQ(CaretItem(host), L"WLX Bar (off)");
+
+    WriteBytes(p.tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n");
+    ASSERT_TRUE(host.SetDefaultParams(U8(host.FsPluginIni())));
+    ShowWithCaret(host, L"\\", L"[..]");
+    ASSERT_EQ(host.PanelItems()[2], L"[Lister]");
+    bool seen = false;
+    TimerScript script({[&] {
+                           HWND dialog = FindThreadWindow(L"TovrelWfxDlg_");
+                           if (!dialog) return false;
+                           seen = true;
+                           PostKey(dialog, VK_ESCAPE);
+                           return true;
+                       }},
+                       20, 3000);
+    ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(script.TimedOut());
+}
+
+// A load of the module that ran a hotkey gives back what the hotkey took from the thread-slot table
+// of the process when it is unloaded: it leaves no more behind than a load that ran none. (The
+// runtime library linked into the module keeps a slot of its own per load, whatever ran.)
+TEST(Hotkeys, ReloadingTheModuleLeavesNoThreadSlotTaken) {
+    PrivateDesktop desktop;
+    PluginHost p("", true);
+    tchost::TcHost& host = p.host;
+    auto lowestFreeSlot = [] {
+        const DWORD slot = TlsAlloc();
+        TlsFree(slot);
+        return slot;
+    };
+    auto slotsLeft = [&](bool typeKey) {
+        std::vector<DWORD> slots;
+        for (int load = 0; load < 4; ++load) {
+            std::wstring error;
+            EXPECT_TRUE(host.Reload(error)) << U8(error);
+            ShowWithCaret(host, L"\\Lister", L"..");
+            if (typeKey) EXPECT_TRUE(host.PressKey(VK_DELETE, ModCtrl));  // the guarded action, on no plugin
+            slots.push_back(lowestFreeSlot());
+        }
+        return slots.back() - slots.front();
+    };
+    const DWORD withoutHotkeys = slotsLeft(false);
+    EXPECT_EQ(slotsLeft(true), withoutHotkeys);
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
 }

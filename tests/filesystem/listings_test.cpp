@@ -36,7 +36,7 @@ class Listings_ : public ::testing::Test {
 protected:
     void SetUp() override {
         tc.WriteIni(kIni);
-        CurrentSettings = ManagerSettings();
+        ApplySettings(ManagerSettings());
         InvalidateListings();
     }
     TcFolder tc;
@@ -56,16 +56,16 @@ TEST_F(Listings_, GroupedViewNumbersEnabledAndSortsDisabledByName) {
 }
 
 TEST_F(Listings_, ListViewTypeMarkersNumbersAndSharedNames) {
-    CurrentSettings.view = ViewList;
+    UpdateSettings([&](ManagerSettings& s) { s.view = ViewList; });
     EXPECT_EQ(Names(GetTypeListing(Lister, true).entries),
               (std::vector<std::wstring>{L"WLX Foo", L"WLX Bar", L"WLX foo (2)", L"WLX alpha (off)",
                                          L"WLX Zed (off)"}));
-    CurrentSettings.listShowNumber = true;
+    UpdateSettings([&](ManagerSettings& s) { s.listShowNumber = true; });
     EXPECT_EQ(GetTypeListing(Lister, true).entries[0].displayName, L"WLX 00 Foo");
     EXPECT_EQ(GetTypeListing(Packer, true).entries[0].displayName, L"WCX Zipper");
 
-    CurrentSettings.listShowType = false;
-    CurrentSettings.listShowNumber = false;
+    UpdateSettings([&](ManagerSettings& s) { s.listShowType = false; });
+    UpdateSettings([&](ManagerSettings& s) { s.listShowNumber = false; });
     InvalidateListings();
     EXPECT_EQ(Names(GetTypeListing(Lister, true).entries),
               (std::vector<std::wstring>{L"Foo - WLX", L"Bar", L"foo - WLX (2)", L"alpha (off)", L"Zed (off)"}));
@@ -94,7 +94,7 @@ TEST_F(Listings_, FindsEntriesAndRebuildsWhenAsked) {
 
     // Root names are found only in the list view.
     EXPECT_FALSE(FindListingEntry(ParseVirtualPath(L"\\WLX Bar"), 1));
-    CurrentSettings.view = ViewList;
+    UpdateSettings([&](ManagerSettings& s) { s.view = ViewList; });
     InvalidateListings();
     ASSERT_TRUE(FindListingEntry(ParseVirtualPath(L"\\wcx zipper"), 0));
     EXPECT_EQ(FindListingEntry(ParseVirtualPath(L"\\WCX Zipper"), 0)->plugin.type, Packer);
@@ -148,7 +148,7 @@ TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
                 "rar=%COMMANDER_PATH%\\b\\Foo.wcx\r\n"
                 "arj=%COMMANDER_PATH%\\c\\Foo (2).wcx\r\n"
                 "lha=%COMMANDER_PATH%\\d\\\xC3\x84x.wcx\r\n");
-    CurrentSettings = ManagerSettings();
+    ApplySettings(ManagerSettings());
     InvalidateListings();
     ASSERT_EQ(Names(GetTypeListing(Packer, true).entries),
               (std::vector<std::wstring>{L"Foo", L"Foo (2)", L"Foo (2)", L"\u00C4x"}));
@@ -170,7 +170,7 @@ TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
         {true, L"\\WCX \u00E4x", nullptr},
     };
     for (const Case& c : cases) {
-        CurrentSettings.view = c.listView ? ViewList : ViewGrouped;
+        UpdateSettings([&](ManagerSettings& s) { s.view = c.listView ? ViewList : ViewGrouped; });
         InvalidateListings();
         const VirtualPath path = ParseVirtualPath(c.path);
         // The first lookup rebuilds the stale listing, the second reads the one it stored.

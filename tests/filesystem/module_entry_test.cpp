@@ -137,7 +137,7 @@ protected:
     void SetUp() override {
         Host = HostCallbacks{};
         RestartNoticeShown = false;
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = false;
         HostSettingsIniPath.clear();
         recorded = Recorded{};
@@ -270,20 +270,20 @@ TEST_F(HostLink, FsSetDefaultParamsKeepsTheHostsPathAndLoadsTheSettingsEveryTime
     SetDefaultParams(hostIni);
     EXPECT_EQ(HostSettingsIniPath, hostIni);
     EXPECT_TRUE(SettingsLoaded);
-    EXPECT_EQ(CurrentSettings.view, ViewList);
+    EXPECT_EQ(CurrentSettings().view, ViewList);
 
     // Without a name the host's earlier path stays, and the settings are read again from it.
     WriteBytes(hostIni, "[Tovrel]\r\nListShowNumber=1\r\n");
     SetDefaultParams(L"");
     EXPECT_EQ(HostSettingsIniPath, hostIni);
-    EXPECT_EQ(CurrentSettings.view, ViewGrouped);
-    EXPECT_TRUE(CurrentSettings.listShowNumber);
+    EXPECT_EQ(CurrentSettings().view, ViewGrouped);
+    EXPECT_TRUE(CurrentSettings().listShowNumber);
 
     WriteBytes(hostIni, "[Tovrel]\r\nShowOrderEntry=0\r\n");
     FsSetDefaultParams(nullptr);
     EXPECT_EQ(HostSettingsIniPath, hostIni);
-    EXPECT_FALSE(CurrentSettings.listShowNumber);
-    EXPECT_FALSE(CurrentSettings.showOrderEntry);
+    EXPECT_FALSE(CurrentSettings().listShowNumber);
+    EXPECT_FALSE(CurrentSettings().showOrderEntry);
 }
 
 TEST_F(HostLink, FsSetDefaultParamsWithoutANameLoadsTheFileBesideWincmdIni) {
@@ -291,7 +291,7 @@ TEST_F(HostLink, FsSetDefaultParamsWithoutANameLoadsTheFileBesideWincmdIni) {
     tc.WriteIni("[Configuration]\r\n");
     WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nView=1\r\n");
     for (bool withStructure : {false, true}) {
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = false;
         if (withStructure) {
             SetDefaultParams(L"");
@@ -300,7 +300,7 @@ TEST_F(HostLink, FsSetDefaultParamsWithoutANameLoadsTheFileBesideWincmdIni) {
         }
         EXPECT_TRUE(SettingsLoaded);
         EXPECT_EQ(HostSettingsIniPath, L"");
-        EXPECT_EQ(CurrentSettings.view, ViewList) << (withStructure ? "empty name" : "no structure");
+        EXPECT_EQ(CurrentSettings().view, ViewList) << (withStructure ? "empty name" : "no structure");
     }
 }
 

@@ -38,12 +38,13 @@ struct PluginHost {
     tchost::TcHost host;
 
     explicit PluginHost(const std::string& settings = "", bool showWindow = false, const std::wstring& dll = L"",
-                        const std::string& ini = kPluginHostIni) {
+                        const std::string& ini = kPluginHostIni, bool bracketFolders = false) {
         tc.WriteIni(ini);
         WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n" + settings);
         tchost::HostOptions options;
         options.commanderPath = tc.dir.path();
         options.showWindow = showWindow;
+        options.bracketFolders = bracketFolders;
         options.dllPath = dll;
         std::wstring error;
         EXPECT_TRUE(host.Start(options, error)) << U8(error);

@@ -25,7 +25,7 @@ protected:
         Host.LogProcW = RecordLog;
         RestartNoticeShown = false;
         Logged.clear();
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = true;
         InvalidateListings();
     }
@@ -229,9 +229,11 @@ TEST_F(ApplyProperties, AnUnchangedPackerIsNotWritten) {
     ASSERT_TRUE(ApplyPropertiesResult(zipper, result, error)) << U8(error);
     EXPECT_EQ(f.Ini(), ini);
     EXPECT_FALSE(f.HasBackup());
+    EXPECT_TRUE(Logged.empty()) << "no restart notice when no file changed";
 
     result.packerFlagChanges = {{L"7z", 3}};
     ASSERT_TRUE(ApplyPropertiesResult(zipper, result, error)) << U8(error);
+    EXPECT_EQ(Logged.size(), 1u);
     EXPECT_EQ(f.Ini(), Lines({"[PackerPlugins]", "zip=64,%COMMANDER_PATH%\\p\\Zipper.wcx",
                               "7z=3,%COMMANDER_PATH%\\p\\Zipper.wcx", "[InactivePlugins]",
                               "PackerPlugins;%COMMANDER_PATH%\\p\\Other.wcx;tar;=",
@@ -252,6 +254,7 @@ TEST_F(ApplyProperties, ADetectStringStoredWithBlanksIsNotRewritten) {
     ASSERT_TRUE(ApplyPropertiesResult(foo, result, error)) << U8(error);
     EXPECT_EQ(f.Ini(), ini);
     EXPECT_FALSE(f.HasBackup());
+    EXPECT_TRUE(Logged.empty()) << "no restart notice when no file changed";
     result.editText = L" SIZE>1 & FORCE\t";
     ASSERT_TRUE(ApplyPropertiesResult(foo, result, error)) << U8(error);
     EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=%COMMANDER_PATH%\\p\\Foo.wlx", "0_detect=\"SIZE>1 & FORCE\""}));

@@ -63,11 +63,11 @@ TEST(VirtualPath, SettingsAndOrderEntriesFollowTheirSettings) {
     EXPECT_FALSE(IsSettingsEntry(ParseVirtualPath(L"\\Lister\\Settings")));
     EXPECT_FALSE(IsSettingsEntry(ParseVirtualPath(L"\\Settings\\x")));
     EXPECT_FALSE(IsOrderEntry(ParseVirtualPath(L"\\Settings")));
-    CurrentSettings.showSettingsEntry = false;
+    UpdateSettings([&](ManagerSettings& s) { s.showSettingsEntry = false; });
     VirtualPath path = ParseVirtualPath(L"\\Einstellungen");
     EXPECT_EQ(path.name, L"Einstellungen");
     EXPECT_FALSE(IsSettingsEntry(path));
     EXPECT_TRUE(IsOrderEntry(ParseVirtualPath(L"\\Order")));
-    CurrentSettings.showOrderEntry = false;
+    UpdateSettings([&](ManagerSettings& s) { s.showOrderEntry = false; });
     EXPECT_FALSE(IsOrderEntry(ParseVirtualPath(L"\\Order")));
 }

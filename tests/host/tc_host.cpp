@@ -655,12 +655,21 @@ bool TcHost::ShowFolder(const std::wstring& path) {
     if (!listing.found) return false;
     currentFolder_ = path;
     if (!list_) return true;
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".."));
-    for (const WIN32_FIND_DATAW& item : listing.items)
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.cFileName));
+    FillPanel(listing);
     SetCaret(0);
     return true;
+}
+
+// ".." first, then the items in the plugin's order; folders in brackets when the options ask for them.
+void TcHost::FillPanel(const Listing& listing) {
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    const bool brackets = options_.bracketFolders;
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(brackets ? L"[..]" : L".."));
+    for (const WIN32_FIND_DATAW& item : listing.items) {
+        std::wstring name = item.cFileName;
+        if (brackets && (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) name = L"[" + name + L"]";
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
 }
 
 // Rereads the current folder as Total Commander does on cm_RereadSource: the caret stays at its row
@@ -668,11 +677,7 @@ bool TcHost::ShowFolder(const std::wstring& path) {
 void TcHost::Reread() {
     if (!list_ || currentFolder_.empty()) return;
     int caret = Caret();
-    Listing listing = List(currentFolder_);
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L".."));
-    for (const WIN32_FIND_DATAW& item : listing.items)
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.cFileName));
+    FillPanel(List(currentFolder_));
     int count = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
     SetCaret(std::max(0, std::min(caret, count - 1)));
 }

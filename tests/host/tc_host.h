@@ -183,6 +183,8 @@ struct HostOptions {
     bool createWindow = true;     // the panel window; a failure to create it is not fatal
     bool showWindow = false;      // map it on the screen (needed for focus and keyboard input; without
                                   // a window manager, closing a shown window costs wine 2 s)
+    bool bracketFolders = false;  // the panel shows folders as "[name]" and the parent as "[..]", as
+                                  // Total Commander can
 };
 
 class TcHost {
@@ -315,6 +317,7 @@ private:
     bool StartPlugin(std::wstring& error);
     bool CreatePanel();
     void Reread();
+    void FillPanel(const Listing& listing);
     static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HostOptions options_;

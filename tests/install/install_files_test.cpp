@@ -94,7 +94,7 @@ TEST(InstallFiles, CopyFolderTreeSkipsTheOtherBitnessOnlyWhenAsked) {
     WriteBytes(dir.Path(L"src\\sub\\b.wdx"), "32");
     WriteBytes(dir.Path(L"src\\sub\\b.wdx64"), "64");
     WriteBytes(dir.Path(L"src\\sub\\help.txt"), "h");
-    const ManagerSettings saved = CurrentSettings;
+    const ManagerSettings saved = CurrentSettings();
     struct Case {
         bool onlyOwn;
         unsigned short machine;
@@ -106,14 +106,14 @@ TEST(InstallFiles, CopyFolderTreeSkipsTheOtherBitnessOnlyWhenAsked) {
         {true, k32, {L"a.wlx", L"sub\\b.wdx", L"sub\\help.txt"}},
     };
     for (const Case& c : cases) {
-        CurrentSettings.onlyOwnBitness = c.onlyOwn;
+        UpdateSettings([&](ManagerSettings& s) { s.onlyOwnBitness = c.onlyOwn; });
         RemoveTree(dir.Path(L"out"));
         std::wstring error = L"untouched";
         EXPECT_TRUE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out"), error, c.machine));
         EXPECT_EQ(FilesBelow(dir.Path(L"out")), c.copied);
         EXPECT_EQ(error, L"untouched");
     }
-    CurrentSettings = saved;
+    ApplySettings(saved);
 
     // A source that does not exist copies nothing and succeeds; a target that cannot be written
     // reports the last failing file and goes on with the others.

@@ -25,12 +25,12 @@ PluginEntry EntryAt(const std::wstring& path) {
 struct InProcess {
     PrivateTemp temp;
     TcFolder tc;
-    ManagerSettings saved = CurrentSettings;
+    ManagerSettings saved = CurrentSettings();
     InProcess() {
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         MakeDirs(tc.Path(L"plugins"));
     }
-    ~InProcess() { CurrentSettings = saved; }
+    ~InProcess() { ApplySettings(saved); }
 };
 
 }  // namespace
@@ -138,7 +138,7 @@ TEST(LeftoverFiles, ThirtyTwoBitBuildInstallDecisions) {
                        L"cannot load it.");
 
     // Only the own bitness, the "64" file dropped: the 32-bit file is copied, registered and queried.
-    CurrentSettings.onlyOwnBitness = true;
+    UpdateSettings([&](ManagerSettings& s) { s.onlyOwnBitness = true; });
     message.clear();
     EXPECT_EQ(InstallPlugin(drop.Path(L"View.wlx64"), name, message, k32), Installed) << U8(message);
     EXPECT_EQ(name, L"View");
@@ -147,7 +147,7 @@ TEST(LeftoverFiles, ThirtyTwoBitBuildInstallDecisions) {
               "[Configuration]\r\nx=1\r\n\r\n[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\View\\View.wlx\r\n");
 
     // Both files otherwise, and the dropped "64" file is the registered one.
-    CurrentSettings.onlyOwnBitness = false;
+    UpdateSettings([&](ManagerSettings& s) { s.onlyOwnBitness = false; });
     RemoveTree(setup.tc.Path(L"plugins\\wlx"));
     setup.tc.WriteIni("[Configuration]\r\nx=1\r\n");
     EXPECT_EQ(InstallPlugin(drop.Path(L"View.wlx64"), name, message, k32), Installed);

@@ -207,13 +207,13 @@ TEST(Uninstall, FilesInUseAreReportedWhateverTheSetting) {
         if (type == RT_MsgOK) shown.push_back(text);
         return TRUE;
     };
-    const ManagerSettings saved = CurrentSettings;
-    CurrentSettings.messageAfterUninstall = false;
+    const ManagerSettings saved = CurrentSettings();
+    UpdateSettings([&](ManagerSettings& s) { s.messageAfterUninstall = false; });
     PluginEntry entry;
     entry.name = L"Foo";
     ReportUninstall(entry, PluginFiles::InUse);
     ReportUninstall(entry, PluginFiles::Removed);
-    CurrentSettings = saved;
+    ApplySettings(saved);
     Host = HostCallbacks{};
     EXPECT_EQ(shown, std::vector<std::wstring>{L"The plugin \"Foo\" was unregistered, but its files are still in use. "
                                                L"They can be deleted after restarting Total Commander."});

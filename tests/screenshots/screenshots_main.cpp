@@ -1,5 +1,5 @@
 // screenshots: paints every window of the manager into PNG files, in the light and the dark theme
-// at 96 and 144 DPI, for people to look at: screenshots.exe <output folder> [name filter]
+// at 96, 120 and 144 DPI, for people to look at: screenshots.exe <output folder> [name filter]
 // Files are named <window>-<theme>-<dpi>.png, with "-de" before ".png" when the texts are German.
 //
 // A window is added with one row of kWindows: a name and a function that builds the window's record
@@ -117,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const WindowEntry& window : kWindows) {
         if (!filter.empty() && std::wstring(window.name).find(filter) == std::wstring::npos) continue;
         for (int mode : {ThemeLight, ThemeDark}) {
-            for (int dpi : {96, 144}) {
+            for (int dpi : {96, 120, 144}) {
                 Shot shot{mode, dpi,
                               folder + L"\\" + window.name + (mode == ThemeDark ? L"-dark-" : L"-light-") +
                                   std::to_wstring(dpi) + (german ? L"-de" : L"") + L".png"};

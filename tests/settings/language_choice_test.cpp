@@ -88,7 +88,7 @@ TEST(LanguageChoice, BuiltInTextsFollowTheWindowsLanguage) {
     }
     EXPECT_STREQ(UiText(L"Einstellungen", L"Settings"), L"Settings");
     EXPECT_STREQ(english, L"Settings");
-    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 3u);  // every table is kept
+    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 1u);  // the built-in texts: one empty table, chosen thrice
 
     EXPECT_STREQ(UiText(L"nur deutsch", nullptr), L"nur deutsch");
     ScopedEnv noAppData(L"APPDATA", nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 // Each case starts from the module's state at load, with Total Commander in a temporary folder and
@@ -15,7 +17,7 @@ protected:
 
     void SetUp() override {
         tc.WriteIni("[Configuration]\r\nEditor=notepad.exe\r\n");
-        CurrentSettings = ManagerSettings();
+        ApplySettings(ManagerSettings());
         HostSettingsIniPath.clear();
         EditorCommand.clear();
     }
@@ -64,11 +66,11 @@ TEST_F(ManagerSettingsTest, SettingsFileIsTheHostsElseBesideWincmdIni) {
 
 TEST_F(ManagerSettingsTest, NoFileGivesDefaultsAndCannotBeSaved) {
     DeleteFileW(tc.Ini().c_str());  // Total Commander cannot be located: no settings file at all
-    CurrentSettings.theme = 2;
+    UpdateSettings([&](ManagerSettings& s) { s.theme = 2; });
     EXPECT_FALSE(SettingsLoaded);
     LoadSettings();
     EXPECT_TRUE(SettingsLoaded);
-    ExpectDefaults(CurrentSettings);
+    ExpectDefaults(CurrentSettings());
     EXPECT_EQ(EditorCommand, L"");
 
     std::wstring error;
@@ -77,7 +79,7 @@ TEST_F(ManagerSettingsTest, NoFileGivesDefaultsAndCannotBeSaved) {
 
     tc.WriteIni("");  // wincmd.ini found, fsplugin.ini still missing
     LoadSettings();
-    ExpectDefaults(CurrentSettings);
+    ExpectDefaults(CurrentSettings());
 }
 
 TEST_F(ManagerSettingsTest, SavesDefaultsIntoANewFile) {
@@ -96,12 +98,12 @@ TEST_F(ManagerSettingsTest, RoundTripInAFileSharedWithOtherPlugins) {
         "[Another]\r\nTheme=2\r\nno newline at the end";
     WriteSettings(before);
     LoadSettings();
-    EXPECT_EQ(CurrentSettings.view, 1);
-    EXPECT_EQ(CurrentSettings.languageIndex, 1);
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"\"C:\\Tools\\ed.exe\" \"%1\"");
-    EXPECT_EQ(CurrentSettings.theme, 0);  // [Another] is not ours
+    EXPECT_EQ(CurrentSettings().view, 1);
+    EXPECT_EQ(CurrentSettings().languageIndex, 1);
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"\"C:\\Tools\\ed.exe\" \"%1\"");
+    EXPECT_EQ(CurrentSettings().theme, 0);  // [Another] is not ours
 
-    ManagerSettings changed = CurrentSettings;
+    ManagerSettings changed = CurrentSettings();
     changed.theme = 2;
     changed.view = 0;
     changed.listShowNumber = true;
@@ -124,9 +126,9 @@ TEST_F(ManagerSettingsTest, RoundTripInAFileSharedWithOtherPlugins) {
     EXPECT_EQ(ReadBytes(SettingsFile()), after);
     EXPECT_FALSE(FileExistsW(SettingsFile() + L".tovrel-bak"));
 
-    CurrentSettings = ManagerSettings();
+    ApplySettings(ManagerSettings());
     LoadSettings();
-    const ManagerSettings& s = CurrentSettings;
+    const ManagerSettings& s = CurrentSettings();
     EXPECT_EQ(s.theme, 2);
     EXPECT_EQ(s.view, 0);
     EXPECT_EQ(s.languageIndex, 1);
@@ -137,6 +139,57 @@ TEST_F(ManagerSettingsTest, RoundTripInAFileSharedWithOtherPlugins) {
     EXPECT_EQ(s.openIniCommand, changed.openIniCommand);
 }
 
+// An export works on the copy published when it began and on what it publishes itself; what other
+// threads publish meanwhile reaches only the exports that begin afterwards. Every copy stays valid,
+// and a record equal to a published one is not copied again.
+TEST_F(ManagerSettingsTest, EachExportWorksOnOneCopy) {
+    ManagerSettings list;
+    list.view = ViewList;
+    {
+        SettingsSnapshot outer;
+        const ManagerSettings& first = CurrentSettings();
+        std::thread([&] { ApplySettings(list); }).join();
+        EXPECT_EQ(&CurrentSettings(), &first);
+        EXPECT_EQ(CurrentSettings().view, ViewGrouped);
+        {
+            SettingsSnapshot inner;  // the host calls another export meanwhile
+            EXPECT_EQ(CurrentSettings().view, ViewList);
+            ManagerSettings numbers = CurrentSettings();
+            numbers.listShowNumber = true;
+            ApplySettings(numbers);
+            EXPECT_TRUE(CurrentSettings().listShowNumber);
+        }
+        EXPECT_TRUE(CurrentSettings().listShowNumber) << "the thread's own change, seen by the export around";
+        EXPECT_EQ(first.view, ViewGrouped) << "the first copy is still there";
+    }
+    EXPECT_EQ(CurrentSettings().view, ViewList);
+    EXPECT_TRUE(CurrentSettings().listShowNumber);
+
+    const ManagerSettings* published = &CurrentSettings();
+    ApplySettings(ManagerSettings(*published));
+    EXPECT_EQ(&CurrentSettings(), published);
+    UpdateSettings([](ManagerSettings& s) { s.listShowNumber = false; });
+    UpdateSettings([](ManagerSettings& s) { s.listShowNumber = true; });
+    EXPECT_EQ(&CurrentSettings(), published);
+
+    // The thread slot of the snapshots goes back at unload; a later snapshot takes one again.
+    auto lowestFreeSlot = [] {
+        const DWORD slot = TlsAlloc();
+        TlsFree(slot);
+        return slot;
+    };
+    ReleaseSettingsSnapshots();
+    const DWORD before = lowestFreeSlot();
+    {
+        SettingsSnapshot snapshot;
+        EXPECT_NE(lowestFreeSlot(), before);
+    }
+    ReleaseSettingsSnapshots();
+    EXPECT_EQ(lowestFreeSlot(), before);
+    SettingsSnapshot again;
+    EXPECT_EQ(CurrentSettings().view, ViewList);
+}
+
 TEST_F(ManagerSettingsTest, GarbageValuesAreClampedOrTakeTheirDefaults) {
     WriteSettings(
         "[Tovrel]\r\nTheme=7\r\nLanguage=klingon\r\nView=-3\r\nListShowType=yes\r\nListShowNumber=true\r\n"
@@ -145,7 +198,7 @@ TEST_F(ManagerSettingsTest, GarbageValuesAreClampedOrTakeTheirDefaults) {
         "MessageAfterInstall\r\nAskBeforeUninstall==1\r\nReorderHotkey=1.5\r\nToggleHotkey=\r\n"
         "ReorderKeys=Ctrl+Win\r\n");
     LoadSettings();
-    const ManagerSettings& s = CurrentSettings;
+    const ManagerSettings& s = CurrentSettings();
     EXPECT_EQ(s.theme, 3);
     EXPECT_EQ(s.languageIndex, 0);
     EXPECT_EQ(s.view, 0);
@@ -168,9 +221,9 @@ TEST_F(ManagerSettingsTest, GarbageValuesAreClampedOrTakeTheirDefaults) {
     for (const auto& t : themes) {
         WriteSettings(std::string("[TOVREL]\r\nTheme=") + t.first + "\r\nView=5\r\nReorderKeys= \r\n");
         LoadSettings();
-        EXPECT_EQ(CurrentSettings.theme, t.second) << t.first;
-        EXPECT_EQ(CurrentSettings.view, 1);
-        EXPECT_EQ(CurrentSettings.reorderKeys, 3);
+        EXPECT_EQ(CurrentSettings().theme, t.second) << t.first;
+        EXPECT_EQ(CurrentSettings().view, 1);
+        EXPECT_EQ(CurrentSettings().reorderKeys, 3);
     }
 }
 
@@ -181,13 +234,13 @@ TEST_F(ManagerSettingsTest, LanguageValuesWithoutLanguageFiles) {
     for (const auto& v : values) {
         WriteSettings(std::string("[Tovrel]\r\nLanguage=") + v.first + "\r\n");
         LoadSettings();
-        EXPECT_EQ(CurrentSettings.languageIndex, v.second) << v.first;
+        EXPECT_EQ(CurrentSettings().languageIndex, v.second) << v.first;
     }
     std::wstring error;
-    CurrentSettings.languageIndex = 1;
+    UpdateSettings([&](ManagerSettings& s) { s.languageIndex = 1; });
     ASSERT_TRUE(SaveSettings(error));
     EXPECT_NE(ReadBytes(SettingsFile()).find("\r\nLanguage=tc\r\n"), std::string::npos);
-    CurrentSettings.languageIndex = 7;  // past the list
+    UpdateSettings([&](ManagerSettings& s) { s.languageIndex = 7; });  // past the list
     ASSERT_TRUE(SaveSettings(error));
     std::string expected = kDefaultSection;  // the existing Language line first, then the rest in order
     expected.erase(expected.find("Language=auto\r\n"), 15);
@@ -198,46 +251,46 @@ TEST_F(ManagerSettingsTest, LanguageValuesWithoutLanguageFiles) {
 TEST_F(ManagerSettingsTest, SaveKeepsTheEditorCommandThatTheFileHolds) {
     WriteSettings("[Tovrel]\r\nOpenIniCommand=notepad.exe\r\n");
     LoadSettings();
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"notepad.exe");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"notepad.exe");
 
     // While the settings dialog is open, the user edits the command in fsplugin.ini by hand.
     WriteSettings("[Tovrel]\r\nOpenIniCommand = code.exe -w\r\n");
-    CurrentSettings.theme = 1;
+    UpdateSettings([&](ManagerSettings& s) { s.theme = 1; });
     std::wstring error;
     ASSERT_TRUE(SaveSettings(error)) << U8(error);
     std::string saved = ReadBytes(SettingsFile());
     EXPECT_NE(saved.find("\r\nOpenIniCommand = code.exe -w\r\nTheme=1\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("notepad"), std::string::npos);
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"code.exe -w");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"code.exe -w");
 
     // The line removed by hand: the file holds no command, and none is written back.
     WriteSettings("[Tovrel]\r\nTheme=1\r\n");
     ASSERT_TRUE(SaveSettings(error)) << U8(error);
     saved = ReadBytes(SettingsFile());
     EXPECT_NE(saved.find("\r\nOpenIniCommand=\r\n"), std::string::npos) << saved;
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"");
 }
 
 TEST_F(ManagerSettingsTest, FailedSaveKeepsTheAppliedSettings) {
     WriteSettings("[Tovrel]\r\nTheme=0\r\n");
-    CurrentSettings.theme = 2;
+    UpdateSettings([&](ManagerSettings& s) { s.theme = 2; });
     std::wstring error;
     {
         WriteLock lock(SettingsFile());
         EXPECT_FALSE(SaveSettings(error));
     }
     EXPECT_EQ(error, SettingsFile() + L": cannot write (32)");
-    EXPECT_EQ(CurrentSettings.theme, 2);
+    EXPECT_EQ(CurrentSettings().theme, 2);
     EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
 
     // A file that cannot even be read is neither written nor allowed to blank the editor command.
-    CurrentSettings.openIniCommand = L"my.exe";
+    UpdateSettings([&](ManagerSettings& s) { s.openIniCommand = L"my.exe"; });
     HANDLE exclusive = CreateFileW(SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(SaveSettings(error));
     CloseHandle(exclusive);
     EXPECT_EQ(error.find(SettingsFile() + L": cannot read ("), 0u) << U8(error);
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"my.exe");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"my.exe");
     EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
 }
 
@@ -270,18 +323,18 @@ TEST_F(ManagerSettingsTest, ReloadEditorCommandSeesHandEdits) {
     EXPECT_EQ(EditorCommand, L"first.exe");
     WriteSettings("[Tovrel]\r\nOpenIniCommand=SYSTEM\r\n");
     ReloadEditorCommand();
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"SYSTEM");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"SYSTEM");
     EXPECT_EQ(EditorCommand, L"");
     WriteSettings("[Tovrel]\r\n");
     ReloadEditorCommand();
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"");
     EXPECT_EQ(EditorCommand, L"notepad.exe");  // Total Commander's editor
 
     // Without a settings file path the command in memory stays.
-    CurrentSettings.openIniCommand = L"kept.exe";
+    UpdateSettings([&](ManagerSettings& s) { s.openIniCommand = L"kept.exe"; });
     DeleteFileW(tc.Ini().c_str());
     ReloadEditorCommand();
-    EXPECT_EQ(CurrentSettings.openIniCommand, L"kept.exe");
+    EXPECT_EQ(CurrentSettings().openIniCommand, L"kept.exe");
     EXPECT_EQ(EditorCommand, L"kept.exe");
 }
 

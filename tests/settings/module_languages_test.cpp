@@ -46,7 +46,7 @@ struct ModuleFixture {
 };
 
 void SelectIndex(int index) {
-    CurrentSettings.languageIndex = index;
+    UpdateSettings([&](ManagerSettings& s) { s.languageIndex = index; });
     ApplyLanguage();
 }
 
@@ -192,7 +192,7 @@ TEST(ModuleChild, DISABLED_TwoFilesWithTheSameCode) {
     const int one = oneFirst ? 2 : 3, two = oneFirst ? 3 : 2;
     const int first = std::min(one, two), second = std::max(one, two);
 
-    CurrentSettings.languageIndex = second;  // chosen in the dialog
+    UpdateSettings([&](ManagerSettings& s) { s.languageIndex = second; });  // chosen in the dialog
     ApplyLanguage();  // the setting is the code, and the code names the first file
     EXPECT_EQ(SettingsText(), first == one ? L"Eins" : L"Zwei");
     std::wstring error;
@@ -201,14 +201,14 @@ TEST(ModuleChild, DISABLED_TwoFilesWithTheSameCode) {
     EXPECT_TRUE(ReadIniValue(SettingsIniPath(), L"Tovrel", L"Language", saved));
     EXPECT_EQ(saved, L"de");
     LoadSettings();  // saved as the code "de", which loads as the first file of that code
-    EXPECT_EQ(CurrentSettings.languageIndex, first);
+    EXPECT_EQ(CurrentSettings().languageIndex, first);
     EXPECT_EQ(SettingsText(), first == one ? L"Eins" : L"Zwei");
 
     const std::pair<const char*, int> values[] = {{"1", first}, {"2", 0}, {"tc", 1}};
     for (const auto& v : values) {
         WriteBytes(SettingsIniPath(), std::string("[Tovrel]\r\nLanguage=") + v.first + "\r\n");
         LoadSettings();
-        EXPECT_EQ(CurrentSettings.languageIndex, v.second) << v.first;
+        EXPECT_EQ(CurrentSettings().languageIndex, v.second) << v.first;
     }
 }
 
@@ -244,7 +244,11 @@ TEST(ModuleChild, DISABLED_LanguageSwitchWhileTextsAreLookedUp) {
     for (std::thread& reader : readers) reader.join();
 
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 401u);  // the set-up ran once, then one table per switch
+    // One table per language (the built-in texts, German, French), however often it was chosen, and
+    // loading the settings again adds none.
+    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 3u);
+    for (int i = 0; i < 5; ++i) LoadSettings();
+    EXPECT_EQ(ModuleLanguage.loadedTables.size(), 3u);
     for (const auto& mine : kept) {
         for (const wchar_t* text : mine) ASSERT_TRUE(isAllowed(text));
     }

@@ -21,7 +21,7 @@ const wchar_t kDialogClass[] = L"TovrelWfxDlg_";
 struct SettingsGeometry {
     CustomDialog dialog;
     explicit SettingsGeometry(const ManagerSettings& settings = ManagerSettings()) {
-        BuildUiTheme(dialog.theme, nullptr, CurrentSettings.theme);
+        BuildUiTheme(dialog.theme, nullptr, CurrentSettings().theme);
         BuildSettingsDialog(dialog, settings, L"C:\\fsplugin.ini");
         LayoutSettingsDialog(dialog);
     }
@@ -50,7 +50,7 @@ ScriptStep OnDialog(std::function<void(HWND)> action) {
 class DialogRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentSettings = ManagerSettings();
+        ApplySettings(ManagerSettings());
         SetModifierKeys(false, false, false);
     }
     void TearDown() override { SetModifierKeys(false, false, false); }
@@ -136,6 +136,46 @@ TEST_F(DialogRun, TextEditIsReadBackWholeWhateverItsLength) {
     }
     EXPECT_FALSE(edited.accepted);
     EXPECT_EQ(edited.editText, changed);
+}
+
+// The mouse rests on a chip and the wheel scrolls a row on: the chip now under the mouse is the one
+// hovered, not the one that scrolled away.
+TEST_F(DialogRun, AfterAWheelScrollTheChipUnderTheMouseIsHovered) {
+    CustomDialog dialog;
+    const SIZE client = BuildFixedSample(dialog, 96);  // 12 chips, 5 a row, 2 rows shown
+    const int p = ScaleForDpi(dialog.theme, 8);
+    const int cw = (dialog.chipGridRect.right - 2 * p - dialog.chipGridRect.left) / dialog.chipsPerRow;
+    const POINT onChip1 = {dialog.chipGridRect.left + p + cw + cw / 2,
+                           dialog.chipGridRect.top + p + dialog.chipRowHeight / 2};
+    int before = -2, after = -2, scrolled = -1, tries = 50;
+    // The pointer itself goes there too: wine sends the window moves of the real pointer as well.
+    auto pointAtChip1 = [&](HWND w) {
+        POINT screen = onChip1;
+        ClientToScreen(w, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMouseMove(w, onChip1);
+        return screen;
+    };
+    TimerScript script({OnDialog([&](HWND w) { pointAtChip1(w); }),
+                        [&] {
+                            HWND w = FindThreadWindow(kDialogClass);
+                            before = dialog.hoveredChip;
+                            const POINT screen = pointAtChip1(w);
+                            if (before != 1 && --tries > 0) return false;
+                            PostMessageW(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                                         MAKELPARAM(screen.x, screen.y));
+                            return true;
+                        },
+                        OnDialog([&](HWND) {
+                            scrolled = dialog.chipScrollRow;
+                            after = dialog.hoveredChip;
+                        }),
+                        Key(VK_ESCAPE)});
+    RunCustomDialog(dialog, nullptr, client.cx, client.cy);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(scrolled, 1);
+    EXPECT_EQ(after, 6);
 }
 
 TEST_F(DialogRun, PositionEditStepsWithUpAndDownAndIsReadBack) {

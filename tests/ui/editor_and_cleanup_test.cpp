@@ -29,10 +29,11 @@ TEST(EditorLaunch, StartsTheConfiguredCommandWithItsVariablesExpanded) {
     // The command is read again at every launch: a hand edit of fsplugin.ini counts at once.
     WriteBytes(tc.Path(L"fsplugin.ini"),
                U8(L"[Tovrel]\r\nOpenIniCommand=%SystemRoot%\\system32\\cmd.exe /c copy \"%1\" \"" + copy + L"\"\r\n"));
-    CurrentSettings = ManagerSettings();
+    ApplySettings(ManagerSettings());
     HostSettingsIniPath.clear();
     OpenInEditor(nullptr, ini);
-    for (int i = 0; i < 200 && !FileExistsW(copy); ++i) Sleep(50);
+    // The copy may exist before cmd.exe has written it: wait for its bytes, not for its name.
+    for (int i = 0; i < 200 && ReadBytes(copy) != "[sample]\r\n"; ++i) Sleep(50);
     EXPECT_EQ(ReadBytes(copy), "[sample]\r\n");
     OpenInEditor(nullptr, L"");  // nothing to open
 }

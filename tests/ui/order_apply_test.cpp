@@ -2,6 +2,7 @@
 // one file twice, plugins gone meanwhile, failures, and every real configuration reversed.
 
 #include "config/change_fixture.h"
+#include "config/plugin_order.h"
 #include "config/renumbered_section.h"
 #include "config/string_helpers.h"
 #include "ui/order_apply.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <random>
 #include <set>
 
 namespace {
@@ -92,6 +95,102 @@ std::vector<std::wstring> LinesOutsideOrderSections(const std::wstring& path) {
         if (!inOrderSection || IsSectionHeader(line.text())) kept.emplace_back(line.text());
     }
     return kept;
+}
+
+// How a tab was applied before it was applied in one go: one MovePlugin (and one save) per row, the
+// records read again, every plugin file looked at, before each row. What it writes is what
+// ApplyTabOrder must write.
+bool ApplyOneMoveAtATime(const OrderTab& tab, std::wstring& error) {
+    TcContext context;
+    if (!context.Locate(error)) return false;
+    std::vector<int32_t> slots(tab.entries.size());
+    std::iota(slots.begin(), slots.end(), 0);
+    for (size_t i = 0; i < tab.order.size(); ++i) {
+        const int32_t row = tab.order[i];
+        const PluginEntry& wanted = tab.entries[static_cast<size_t>(row)];
+        auto slot = std::find(slots.begin(), slots.end(), row);
+        const int32_t expected = slot == slots.end() ? -1 : static_cast<int32_t>(slot - slots.begin());
+        const std::vector<PluginEntry> current = LoadPluginEntries(context, tab.type);
+        const PluginEntry* registration = nullptr;
+        for (const PluginEntry& candidate : current) {
+            if (!candidate.enabled || !EqualsIgnoreCase(candidate.path, wanted.path)) continue;
+            if (wanted.type == FileSystem && !EqualsIgnoreCase(candidate.name, wanted.name)) continue;
+            if (candidate.position == expected) {
+                registration = &candidate;
+                break;
+            }
+            if (!registration) registration = &candidate;
+        }
+        if (slot != slots.end()) slots.erase(slot);
+        if (!registration) continue;
+        const int32_t target = static_cast<int32_t>(i);
+        if (registration->position != target && !MovePlugin(context, *registration, target, error)) return false;
+        slots.insert(slots.begin() + std::min<size_t>(i, slots.size()), row);
+    }
+    return true;
+}
+
+// Every file of a folder tree but the backups, with its bytes.
+using FolderBytes = std::map<std::wstring, std::string>;
+
+FolderBytes ReadFolder(const std::wstring& root) {
+    std::vector<std::wstring> files;
+    ListFiles(root, L"", files);
+    FolderBytes bytes;
+    for (const std::wstring& file : files)
+        if (!EndsWithIgnoreCase(file, L".tovrel-bak")) bytes[file] = ReadBytes(root + file);
+    return bytes;
+}
+
+// Puts the folder back as it was read: its files with their bytes, and nothing else (no backups).
+void RestoreFolder(const std::wstring& root, const FolderBytes& bytes) {
+    std::vector<std::wstring> files;
+    ListFiles(root, L"", files);
+    for (const std::wstring& file : files)
+        if (!bytes.count(file)) DeleteFileW((root + file).c_str());
+    for (const auto& [file, content] : bytes) WriteBytes(root + file, content);
+}
+
+// New orders of n rows: reversed, the last first, and shuffled.
+std::vector<std::vector<int32_t>> NewOrders(size_t n) {
+    std::vector<int32_t> identity(n);
+    std::iota(identity.begin(), identity.end(), 0);
+    std::vector<std::vector<int32_t>> orders;
+    orders.emplace_back(identity.rbegin(), identity.rend());
+    orders.push_back(identity);
+    std::rotate(orders.back().rbegin(), orders.back().rbegin() + 1, orders.back().rend());
+    orders.push_back(identity);
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::shuffle(orders.back().begin(), orders.back().end(), random);
+    return orders;
+}
+
+// Applies each new order to the folder both ways, from the same start, and compares every file
+// afterwards, byte for byte.
+void ExpectTheSameFilesAsOneMoveAtATime(const std::wstring& root, const TcContext& context) {
+    const FolderBytes start = ReadFolder(root);
+    OrderWindowState state;
+    LoadOrderTabs(state, context);
+    for (const OrderTab& loaded : state.tabs) {
+        if (loaded.order.size() < 2) continue;
+        for (const std::vector<int32_t>& order : NewOrders(loaded.order.size())) {
+            OrderTab tab = loaded;
+            tab.order = order;
+            tab.dirty = true;
+            SCOPED_TRACE("tab of type " + std::to_string(tab.type) + ", first row " + std::to_string(order[0]) +
+                         ", last row " + std::to_string(order.back()));
+            std::wstring referenceError, error;
+            const bool referenceOk = ApplyOneMoveAtATime(tab, referenceError);
+            const FolderBytes expected = ReadFolder(root);
+            RestoreFolder(root, start);
+            EXPECT_EQ(ApplyTabOrder(tab, error), referenceOk) << U8(error);
+            EXPECT_EQ(error, referenceError);
+            const FolderBytes actual = ReadFolder(root);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (const auto& [file, bytes] : expected) EXPECT_TRUE(actual.at(file) == bytes) << U8(file);
+            RestoreFolder(root, start);
+        }
+    }
 }
 
 std::string ThreeKinds() {
@@ -229,6 +328,65 @@ TEST(ApplyTabOrder, RealConfigurationsReversed) {
         for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(LinesOutsideOrderSections(tc.dir.path() + files[i]), before[i]) << U8(files[i]);
     }
+}
+
+// The same files as one move and one save per row, on every real configuration (its redirect targets
+// included) and on one file registered three times, for several new orders of each tab.
+TEST(ApplyTabOrder, WritesWhatOneMoveAtATimeWrites) {
+    for (const std::wstring& source : RealConfigFolders()) {
+        SCOPED_TRACE(U8(source.substr(source.find_last_of(L'\\') + 1)));
+        TcFolder tc;
+        CopyTree(source, tc.dir.path());
+        TcContext context;
+        std::wstring error;
+        ASSERT_TRUE(context.Locate(error)) << U8(error);
+        ExpectTheSameFilesAsOneMoveAtATime(tc.dir.path(), context);
+    }
+    ChangeFixture twins(Lines({"[ListerPlugins]", "0=c:\\p\\twin.wlx", "0_detect=\"EXT=\"A\"\"", "1=c:\\p\\other.wlx",
+                               "2=c:\\p\\TWIN.wlx", "2_detect=\"EXT=\"B\"\"", "3=%COMMANDER_PATH%\\..\\p\\twin.wlx",
+                               "3_detect=\"EXT=\"C\"\"", "4=c:\\p\\twin.wlx", "[FileSystemPlugins]", "A=c:\\p\\a.wfx",
+                               "  ;x=c:\\p\\x.wfx", "B=c:\\p\\b.wfx", "A=c:\\p\\a2.wfx", "C=c:\\p\\c.wfx"}));
+    ExpectTheSameFilesAsOneMoveAtATime(twins.tc.dir.path(), twins.context);
+    ChangeFixture three(ThreeKinds());
+    ExpectTheSameFilesAsOneMoveAtATime(three.tc.dir.path(), three.context);
+}
+
+// Each changed file is saved once: its backup is the file as it was before OK.
+TEST(ApplyTabOrder, SavesEachFileOnce) {
+    ChangeFixture f(Lines({"[Configuration]", "x=1", "[FileSystemPlugins]", "RedirectSection=%COMMANDER_PATH%\\fs.ini",
+                           "[FileSystemPlugins64]", "RedirectSection=%COMMANDER_PATH%\\fs.ini", "[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "2=c:\\p\\c.wlx",
+                           "3=c:\\p\\d.wlx"}));
+    const std::string fs = Lines({"[FileSystemPlugins]", "a=c:\\p\\a.wfx", "b=c:\\p\\b.wfx", "c=c:\\p\\c.wfx",
+                                  "[FileSystemPlugins64]", "a=c:\\p\\a.wfx64", "b=c:\\p\\b.wfx64",
+                                  "c=c:\\p\\c.wfx64"});
+    WriteBytes(f.tc.Path(L"fs.ini"), fs);
+    const std::string ini = f.Ini();
+    OrderWindowState state;
+    LoadOrderTabs(state, f.context);
+    for (OrderTab& tab : state.tabs) std::reverse(tab.order.begin(), tab.order.end());
+
+    std::wstring error;
+    bool saved = false;
+    ASSERT_TRUE(ApplyTabOrder(state.tabs[0], error, &saved)) << U8(error);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(f.Ini(), Lines({"[Configuration]", "x=1", "[FileSystemPlugins]", "RedirectSection=%COMMANDER_PATH%\\fs.ini",
+                              "[FileSystemPlugins64]", "RedirectSection=%COMMANDER_PATH%\\fs.ini", "[ListerPlugins]", "0=c:\\p\\d.wlx", "1=c:\\p\\c.wlx", "2=c:\\p\\b.wlx",
+                              "3=c:\\p\\a.wlx"}));
+    EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), ini);
+
+    ASSERT_TRUE(ApplyTabOrder(state.tabs[2], error, &saved)) << U8(error);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(f.File(L"fs.ini"), Lines({"[FileSystemPlugins]", "c=c:\\p\\c.wfx", "b=c:\\p\\b.wfx", "a=c:\\p\\a.wfx",
+                                        "[FileSystemPlugins64]", "c=c:\\p\\c.wfx64", "b=c:\\p\\b.wfx64",
+                                        "a=c:\\p\\a.wfx64"}));
+    EXPECT_EQ(ReadBytes(f.tc.Path(L"fs.ini.tovrel-bak")), fs);
+
+    // Nothing to move (the rows as they stand): nothing is written.
+    LoadOrderTabs(state, f.context);
+    state.tabs[0].dirty = true;
+    ASSERT_TRUE(ApplyTabOrder(state.tabs[0], error, &saved)) << U8(error);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), ini);
 }
 
 // Real configuration 07 keeps N_date and N_flags for some content plugins: the order window takes

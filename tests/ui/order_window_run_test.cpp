@@ -162,14 +162,16 @@ TEST(OrderWindowRun, EscapeClosesWithoutWriting) {
 }
 
 // Down and back up on the content tab: the order is as before, yet the tab was changed, so OK
-// clears the listings, gives the notice and refreshes; no plugin needed a move.
+// clears the listings and refreshes; no plugin needed a move, no file changed, and so there is no
+// restart notice.
 TEST(OrderWindowRun, ATabMovedAndMovedBackStillRefreshes) {
     RunFixture f(kListersAndContent);
     TimerScript script({Key(VK_DOWN, true), Key(VK_UP, true), Key(VK_RETURN)});
     EXPECT_TRUE(ShowOrderWindow(f.host.window(), Content));
     EXPECT_EQ(f.Refreshes(), 1);
-    EXPECT_EQ(LoggedTexts.size(), 1u);
+    EXPECT_TRUE(LoggedTexts.empty());
     EXPECT_EQ(f.Ini(), f.ini);
+    EXPECT_FALSE(FileExistsW(f.host.WincmdIni() + L".tovrel-bak"));
 }
 
 // The button is still down when Tab switches to the next tab: the drag ends there and then (capture,
@@ -240,7 +242,7 @@ TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
     EXPECT_NE(messages[0].find(L"cannot write"), std::wstring::npos) << U8(messages[0]);
     EXPECT_EQ(f.Ini(), f.ini) << "the content tab was not written";
     EXPECT_EQ(f.Refreshes(), 1);
-    EXPECT_EQ(LoggedTexts.size(), 1u);
+    EXPECT_TRUE(LoggedTexts.empty()) << "no file changed";
 }
 
 TEST(OrderWindowRun, WithoutWincmdIniTheWindowDoesNotOpen) {

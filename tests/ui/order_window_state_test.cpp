@@ -235,14 +235,38 @@ TEST(OrderWindowState, TheDragTimerScrollsWhileTheMouseIsAboveOrBelowTheRows) {
     EXPECT_EQ(CurrentOrderTab(state).scroll, 5) << "inside the rows: no scrolling";
 
     OrderMouseMove(state, {RowPoint(state, 6).x, state.listRect.top});
+    EXPECT_EQ(state.dropIndex, 5);  // the first row shown
     OrderDragTimer(state);
     EXPECT_EQ(CurrentOrderTab(state).scroll, 4);
-    EXPECT_EQ(state.dropIndex, 3);  // the row above the first visible one
+    EXPECT_EQ(state.dropIndex, 4);  // the row the scroll brought into sight
     OrderMouseMove(state, {RowPoint(state, 6).x, state.listRect.bottom});
+    EXPECT_EQ(state.dropIndex, 15);  // the last row shown
     OrderDragTimer(state);
     OrderDragTimer(state);
     EXPECT_EQ(CurrentOrderTab(state).scroll, 6);
-    EXPECT_EQ(state.dropIndex, 18);  // the row below the last visible one
+    EXPECT_EQ(state.dropIndex, 17);
+}
+
+// Let go far below (or above) the list without waiting for the scroll: the row lands on the last (or
+// first) row shown, which the floating row showed, not on one out of sight.
+TEST(OrderWindowState, ADragReleasedOutsideTheListLandsOnARowInSight) {
+    for (int dpi : {96, 120, 144}) {
+        OrderWindowState state;
+        FillOrderState(state, 30, 0, 0, dpi);
+        CurrentOrderTab(state).scroll = 5;
+        const int32_t lastShown = 5 + state.visibleRows - 1;
+        Drag(state, RowPoint(state, 6), RowPoint(state, 8));
+        OrderMouseMove(state, {RowPoint(state, 6).x, state.listRect.bottom + ScaleForDpi(state.theme, 200)});
+        EXPECT_EQ(state.dropIndex, lastShown) << dpi;
+        OrderButtonUp(state, {RowPoint(state, 6).x, state.listRect.bottom + ScaleForDpi(state.theme, 200)});
+        EXPECT_EQ(Order(state)[static_cast<size_t>(lastShown)], 6) << dpi;
+
+        Drag(state, RowPoint(state, 9), RowPoint(state, 10));
+        OrderMouseMove(state, {RowPoint(state, 9).x, state.listRect.top - ScaleForDpi(state.theme, 200)});
+        EXPECT_EQ(state.dropIndex, 5) << dpi;
+        OrderButtonUp(state, {RowPoint(state, 9).x, state.listRect.top - ScaleForDpi(state.theme, 200)});
+        EXPECT_EQ(Order(state)[5], 10) << dpi;  // row 9 held the plugin 10 after the first drop
+    }
 }
 
 TEST(OrderWindowState, HoverAndCursor) {

@@ -273,27 +273,24 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     BuildUiThemeForDpi(at144, nullptr, ThemeLight, 144);
     struct Case {
         const UiTheme& theme;
-        int needed, headerTop, workArea, visible;
+        int needed, room, visible;
     } cases[] = {
-        // At 96 DPI a header at 364 leaves work area - 618 for rows of 30.
-        {at96, 12, 364, 1024, 7},  // 13 would fit: at most 7
-        {at96, 12, 364, 800, 6},
-        {at96, 12, 364, 700, 3},   // 2 fit: at least 3
-        {at96, 12, 364, 500, 3},   // no room at all: 3
-        {at96, 12, 364, 0, 3},
-        {at96, 2, 364, 1024, 2},   // never more than needed
-        {at96, 0, 364, 1024, 0},
-        // At 144 DPI the same header sits at 546 and leaves work area - 927 for rows of 45.
-        {at144, 12, 546, 1400, 7},
-        {at144, 12, 546, 1200, 6},
-        {at144, 12, 546, 1100, 3},
+        {at96, 12, 390, 7},  // 13 would fit: at most 7
+        {at96, 12, 180, 6},
+        {at96, 12, 60, 2},
+        {at96, 12, 29, 1},   // no room for one: one all the same
+        {at96, 12, -100, 1},
+        {at96, 2, 390, 2},   // never more than needed
+        {at96, 0, 390, 0},
+        {at144, 12, 400, 7},  // rows of 45
+        {at144, 12, 270, 6},
+        {at144, 12, 89, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VisibleChipRows(c.theme, c.needed, c.headerTop, c.workArea), c.visible)
-            << c.theme.dpi << " DPI, " << c.workArea;
+        EXPECT_EQ(VisibleChipRows(c.theme, c.needed, c.room), c.visible) << c.theme.dpi << " DPI, " << c.room;
 
-    // Through the layout: 60 short chips are 10 rows of 6; below a packer's header at 276, 6 rows
-    // fit on a 720 pixel screen.
+    // Through the layout: 60 short chips are 10 rows of 6; a packer's dialog is 526 high without
+    // them, so 6 rows fit a client area of at most 720.
     PluginEntry packer = Plugin(Packer);
     for (wchar_t letter = L'A'; letter < L'A' + 6; ++letter)
         for (wchar_t digit = L'0'; digit <= L'9'; ++digit) packer.extensions.push_back({letter, digit});
@@ -303,6 +300,10 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     EXPECT_EQ(d.visibleChipRows, 6);
     EXPECT_EQ(d.chipGridRect.bottom - d.chipGridRect.top, 6 * 30 + 2 * 8);
     EXPECT_EQ(ChipRowCount(d), 10);
+    CustomDialog low;
+    EXPECT_EQ(Build(low, packer, 96, 3, 555).cy, 526 + 30);
+    EXPECT_EQ(low.visibleChipRows, 1);
+    EXPECT_EQ(Build(low, packer, 96, 3, 300).cy, 526 + 30) << "one row even when the dialog cannot fit";
     // Long extensions: at least 2 per row.
     PluginEntry wide = Plugin(Packer);
     wide.extensions = {std::wstring(80, L'W'), L"b", L"c"};

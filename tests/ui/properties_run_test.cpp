@@ -134,7 +134,7 @@ class PropertiesRun : public ::testing::Test {
 protected:
     void SetUp() override {
         Host = HostCallbacks{};
-        CurrentSettings = ManagerSettings{};
+        ApplySettings(ManagerSettings{});
         SettingsLoaded = true;
         InvalidateListings();
     }
@@ -350,11 +350,21 @@ HWND FindDialog(bool packerParameters) {
     return search.found;
 }
 
+// The times an edit was given the keyboard focus, counted by a subclass of it. (Whether it still has
+// the focus a moment later depends on the windows of the tests beside this one on the shared screen.)
+WNDPROC EditProcedure = nullptr;
+int EditFocusCount = 0;
+
+LRESULT CALLBACK CountEditFocus(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS) ++EditFocusCount;
+    return CallWindowProcW(EditProcedure, window, message, wParam, lParam);
+}
+
 }  // namespace
 
 // Enter on a packer in the test host, a right click on one of its chips, a flag switched off in the
 // packer parameters, OK there and OK in the properties: wincmd.ini stores the flags with that
-// extension, "flags,path".
+// extension, "flags,path". When the packer parameters close, the properties' edit has the focus again.
 TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     Plugins f;
     tchost::TcHost host;
@@ -362,10 +372,18 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
     ASSERT_TRUE(host.List(L"\\Packer").found);
 
     std::wstring chip, subtitle;
+    int focusesAfterTheParameters = 0;
     TimerScript script({[&] {  // chips: zip rar 7z arj; 7z (registered, no flags of its own)
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
                             const CustomDialog& d = DialogOf(properties);
+                            // The focus is in the edit when the right click comes (a window of a test
+                            // beside this one may have taken it: then once more).
+                            SetFocus(d.textEdit);
+                            if (GetFocus() != d.textEdit) return false;
+                            if (!EditProcedure)
+                                EditProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                                    d.textEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountEditFocus)));
                             chip = d.chipLabels.size() > 2 ? d.chipLabels[2] : L"";
                             const int p = MulDiv(8, d.theme.dpi, 96);
                             const int cw = (d.chipGridRect.right - 2 * p - d.chipGridRect.left) / d.chipsPerRow;
@@ -382,17 +400,21 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
                             subtitle = d.subtitle;
                             PostClick(parameters, CenterOf(d.sections[0].items[0].rowRect));
                             PostKey(parameters, VK_RETURN);
+                            EditFocusCount = 0;
                             return true;
                         },
                         [&] {
                             HWND properties = FindDialog(false);
                             if (!properties || FindDialog(true)) return false;
+                            focusesAfterTheParameters = EditFocusCount;
                             PostKey(properties, VK_RETURN);
                             return true;
                         }});
     EXPECT_EQ(host.ExecuteFile(L"\\Packer\\Zipper", L"open"), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.TimedOut());
+    EXPECT_GE(focusesAfterTheParameters, 1) << "the keyboard focus is back in the edit of the properties";
+    EditProcedure = nullptr;
     EXPECT_EQ(chip, L"7z");
     EXPECT_EQ(subtitle, L"Zipper  \u00B7  .7z  \u00B7  7");
     // The flags reach the extension's line; the unticked chips become inactive lines (arj moves).
@@ -401,4 +423,71 @@ TEST(PropertiesEndToEnd, PackerParametersOfAChipReachWincmdIni) {
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n",
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;rar;=\r\n"
                        "PackerPlugins;%COMMANDER_PATH%\\plugins\\wcx\\Zipper\\Zipper.wcx64;arj;=\r\n"));
+}
+
+namespace {
+
+tchost::TcHost* SecondWindowHost = nullptr;
+
+// A host that opens its settings (FsConfigure) while the properties dialog runs: from a timer that
+// the dialog's loop dispatches.
+void CALLBACK ConfigureFromTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (SecondWindowHost) SecondWindowHost->Configure();
+}
+
+HWND FindSettingsDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) || !DialogOf(window).paged)
+                return TRUE;
+            *reinterpret_cast<HWND*>(context) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+// The settings open over the properties of a plugin and close first: Total Commander's window stays
+// disabled until the properties close too.
+TEST(PropertiesEndToEnd, ASecondWindowKeepsTheHostDisabledUntilTheFirstCloses) {
+    Plugins f;
+    tchost::TcHost host;
+    ASSERT_TRUE(StartHost(f, host));
+    ASSERT_TRUE(host.List(L"\\Lister").found);
+    SecondWindowHost = &host;
+
+    bool disabledWithBoth = false, disabledAfterTheSecond = false;
+    TimerScript script({[&] {
+                            if (!FindDialog(false)) return false;
+                            SetTimer(nullptr, 0, 1, ConfigureFromTheLoop);
+                            return true;
+                        },
+                        [&] {
+                            HWND settings = FindSettingsDialog();
+                            if (!settings) return false;
+                            disabledWithBoth = !IsWindowEnabled(host.window());
+                            PostKey(settings, VK_ESCAPE);
+                            return true;
+                        },
+                        [&] {
+                            if (FindSettingsDialog()) return false;
+                            disabledAfterTheSecond = !IsWindowEnabled(host.window());
+                            PostKey(FindDialog(false), VK_ESCAPE);
+                            return true;
+                        }});
+    EXPECT_EQ(host.ExecuteFile(L"\\Lister\\00 Viewer", L"open"), 0);
+    SecondWindowHost = nullptr;
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(disabledWithBoth);
+    EXPECT_TRUE(disabledAfterTheSecond) << "the properties still run";
+    EXPECT_TRUE(IsWindowEnabled(host.window()));
+    EXPECT_EQ(f.Ini(), kIni);
 }

@@ -11,10 +11,13 @@
 namespace {
 
 // The settings dialog's record for a DPI, built and laid out as ShowSettingsDialog does.
+// A build whose maker has a website.
+const MakerInfo kMaker = {L"Sample Maker", L"https://maker.example/tovrel"};
+
 SIZE BuildAt(CustomDialog& dialog, const ManagerSettings& settings, int dpi, int themeMode = ThemeLight,
-             const std::wstring& path = L"C:\\tc\\fsplugin.ini") {
+             const std::wstring& path = L"C:\\tc\\fsplugin.ini", const MakerInfo& maker = kMaker) {
     BuildUiThemeForDpi(dialog.theme, nullptr, themeMode, dpi);
-    BuildSettingsDialog(dialog, settings, path);
+    BuildSettingsDialog(dialog, settings, path, maker);
     return LayoutSettingsDialog(dialog);
 }
 
@@ -213,6 +216,42 @@ TEST(SettingsDialog, InfoPageHitsOnlyTheLinkAndTheFileButton) {
     EXPECT_EQ(Item(noFile, PageInfo, 3).kind, ItemText);
     EXPECT_EQ(Item(noFile, PageInfo, 3).options[0], L"\u2013");
     EXPECT_EQ(DialogHitTest(noFile, Center(Item(noFile, PageInfo, 3).rowRect)), HitNone);
+}
+
+// The maker's name and website are the build's (CMake cache values a packager sets); without a
+// website the page has no link row.
+TEST(SettingsDialog, InfoPageShowsTheMakerOfTheBuild) {
+    CustomDialog dialog;
+    BuildAt(dialog, ManagerSettings(), 96);
+    const std::vector<DialogItem>& items = dialog.sections[PageInfo].items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].options[0], L"Sample Maker");
+    EXPECT_EQ(items[2].kind, ItemLink);
+    EXPECT_EQ(items[2].options[0], L"https://maker.example/tovrel");
+
+    CustomDialog withoutSite;
+    BuildAt(withoutSite, ManagerSettings(), 96, ThemeLight, L"C:\\tc\\fsplugin.ini", {L"Sample Maker", L""});
+    withoutSite.currentPage = PageInfo;
+    const std::vector<DialogItem>& rows = withoutSite.sections[PageInfo].items;
+    ASSERT_EQ(rows.size(), 3u);
+    for (const DialogItem& row : rows) {
+        EXPECT_NE(row.kind, ItemLink);
+        EXPECT_NE(DialogHitTest(withoutSite, Center(row.controlRect)), HitWebsiteLink);
+    }
+    EXPECT_EQ(rows[2].kind, ItemFilePath);
+
+    // This build's values: the website, when the build has one, is the link.
+    const MakerInfo build = ThisBuildsMaker();
+    EXPECT_FALSE(build.name.empty());
+    CustomDialog real;
+    BuildUiThemeForDpi(real.theme, nullptr, ThemeLight, 96);
+    BuildSettingsDialog(real, ManagerSettings(), L"C:\\tc\\fsplugin.ini");
+    const std::vector<DialogItem>& shown = real.sections[PageInfo].items;
+    EXPECT_EQ(shown[1].options[0], build.name);
+    EXPECT_EQ(shown[2].kind, build.website.empty() ? ItemFilePath : ItemLink);
+    if (!build.website.empty()) {
+        EXPECT_EQ(shown[2].options[0], build.website);
+    }
 }
 
 TEST(SettingsDialog, KeysChangeThePageAndEndTheDialog) {

@@ -1,0 +1,86 @@
+// OK in the order window after reversing a tab of 400 listers (each with its plugin file), against
+// one change of the same file: one lister moved from the end to the front.
+
+#include "bench_support.h"
+
+#include "config/file_io.h"
+#include "config/plugin_order.h"
+#include "config/plugin_records.h"
+#include "ui/order_apply.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int kListers = 400;
+
+// The lister tab as the window shows it when it opens on the file as it is now, reversed.
+OrderTab ReversedListerTab(const TcContext& context) {
+    OrderWindowState state;
+    LoadOrderTabs(state, context);
+    OrderTab tab = state.tabs[0];
+    if (tab.order.size() != kListers) BenchFail("expected " + std::to_string(kListers) + " listers in the tab");
+    std::reverse(tab.order.begin(), tab.order.end());
+    tab.dirty = true;
+    return tab;
+}
+
+void Apply(const OrderTab& tab) {
+    std::wstring error;
+    bool saved = false;
+    if (!ApplyTabOrder(tab, error, &saved) || !saved) BenchFail("applying the tab failed: " + U8(error));
+}
+
+}  // namespace
+
+int main() {
+    BenchFolderOptions options;
+    options.listers = kListers;
+    options.contents = 50;
+    options.packers = 20;
+    options.packerExtensions = 60;
+    options.fileSystems = 20;
+    std::unique_ptr<BenchFolder> folder = BuildBenchFolder(options);
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error)) BenchFail(U8(error));
+    std::string ini;
+    ReadFileBytes(context.wincmdIni, ini);
+
+    // Two tabs that undo each other: the first reverses the file's listers, the second (as the window
+    // would show the reversed file) reverses them back. OK takes turns with them.
+    const OrderTab reverse = ReversedListerTab(context);
+    Apply(reverse);
+    const OrderTab back = ReversedListerTab(context);
+    Apply(back);
+    std::string after;
+    ReadFileBytes(context.wincmdIni, after);
+    if (after != ini) BenchFail("reversing twice did not give the file back");
+
+    // The one change works on a copy of the same file: the last lister to the front, then back.
+    TcContext copy = context;
+    copy.wincmdIni = folder->tc.Path(L"wincmd-copy.ini");
+    if (!CopyFileW(context.wincmdIni.c_str(), copy.wincmdIni.c_str(), FALSE)) BenchFail("cannot copy wincmd.ini");
+    PluginEntry last = reverse.entries.back();
+
+    int turn = 0, moves = 0;
+    auto ok = [&] { Apply(turn++ % 2 == 0 ? reverse : back); };
+    auto oneChange = [&] {
+        const bool toFront = moves++ % 2 == 0;
+        last.position = toFront ? kListers - 1 : 0;
+        if (!MovePlugin(copy, last, toFront ? 0 : kListers - 1, error)) BenchFail("the move failed: " + U8(error));
+    };
+
+    const int repetitions = 9;
+    const Timings times = TimeAgainstBaseline(repetitions, ok, oneChange);
+
+    printf("order: OK after reversing %d listers with their files in a %zu-byte wincmd.ini: %.1f ms (best of %d)\n",
+           kListers, ini.size(), times.measured, repetitions);
+    printf("order: one change of the same file (one lister moved to the front): %.1f ms (best of %d)\n",
+           times.baseline, repetitions);
+    PrintRatio("order", times.measured, times.baseline);
+    return 0;
+}

@@ -1,0 +1,137 @@
+// The live settings record: every copy published, the lock that publishes them, and the copy each
+// thread's export holds (a chain of snapshots in a thread slot).
+
+#include "settings/manager_settings.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct PublishedSettings {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<std::unique_ptr<const ManagerSettings>> copies;  // every copy published; kept until unload
+    const ManagerSettings* latest = nullptr;                     // one of `copies`; read under the lock
+
+    PublishedSettings() {
+        copies.push_back(std::make_unique<const ManagerSettings>());  // the defaults until the first load
+        latest = copies.back().get();
+    }
+};
+
+// Built on first use, so that a call during the start-up of other module objects finds it ready.
+PublishedSettings& Published() {
+    static PublishedSettings published;
+    return published;
+}
+
+class PublishLock {
+public:
+    explicit PublishLock(bool exclusive) : exclusive_(exclusive) {
+        if (exclusive_) AcquireSRWLockExclusive(&Published().lock);
+        else AcquireSRWLockShared(&Published().lock);
+    }
+    ~PublishLock() {
+        if (exclusive_) ReleaseSRWLockExclusive(&Published().lock);
+        else ReleaseSRWLockShared(&Published().lock);
+    }
+    PublishLock(const PublishLock&) = delete;
+    PublishLock& operator=(const PublishLock&) = delete;
+
+private:
+    bool exclusive_;
+};
+
+// The thread slot that holds the innermost snapshot of each thread.
+DWORD SnapshotSlot = TLS_OUT_OF_INDEXES;
+INIT_ONCE SnapshotSlotOnce = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK AllocateSnapshotSlot(PINIT_ONCE, PVOID, PVOID*) {
+    SnapshotSlot = TlsAlloc();
+    return SnapshotSlot != TLS_OUT_OF_INDEXES;
+}
+
+SettingsSnapshot* InnermostSnapshot() {
+    if (SnapshotSlot == TLS_OUT_OF_INDEXES) return nullptr;
+    return static_cast<SettingsSnapshot*>(TlsGetValue(SnapshotSlot));
+}
+
+const ManagerSettings* LatestSettings() {
+    PublishLock lock(false);
+    return Published().latest;
+}
+
+// With the lock held: the copy equal to the record, made when there is none yet, becomes the latest.
+const ManagerSettings* PublishLocked(const ManagerSettings& settings) {
+    PublishedSettings& published = Published();
+    const ManagerSettings* copy = nullptr;
+    for (const auto& existing : published.copies)
+        if (*existing == settings) copy = existing.get();
+    if (!copy) {
+        published.copies.push_back(std::make_unique<const ManagerSettings>(settings));
+        copy = published.copies.back().get();
+    }
+    published.latest = copy;
+    return copy;
+}
+
+// The calling thread's exports see what they published themselves.
+void FollowOnThisThread(const ManagerSettings* copy) {
+    for (SettingsSnapshot* snapshot = InnermostSnapshot(); snapshot; snapshot = snapshot->outer)
+        snapshot->settings = copy;
+}
+
+auto Fields(const ManagerSettings& s) {
+    return std::tie(s.theme, s.languageIndex, s.view, s.listShowType, s.openIniCommand, s.showSettingsEntry,
+                    s.showOrderEntry, s.showExtensionFolder, s.listShowNumber, s.storePathWithVariable,
+                    s.onlyOwnBitness, s.askBeforeInstall, s.messageAfterInstall, s.askBeforeUninstall,
+                    s.messageAfterUninstall, s.reorderHotkey, s.toggleHotkey, s.reorderKeys);
+}
+
+}  // namespace
+
+bool operator==(const ManagerSettings& a, const ManagerSettings& b) { return Fields(a) == Fields(b); }
+
+const ManagerSettings& CurrentSettings() {
+    if (SettingsSnapshot* snapshot = InnermostSnapshot()) return *snapshot->settings;
+    return *LatestSettings();
+}
+
+void ApplySettings(const ManagerSettings& settings) {
+    const ManagerSettings* copy;
+    {
+        PublishLock lock(true);
+        copy = PublishLocked(settings);
+    }
+    FollowOnThisThread(copy);
+}
+
+void UpdateSettings(const std::function<void(ManagerSettings&)>& change) {
+    const ManagerSettings* copy;
+    {
+        PublishLock lock(true);
+        ManagerSettings changed = *Published().latest;
+        change(changed);
+        copy = PublishLocked(changed);
+    }
+    FollowOnThisThread(copy);
+}
+
+SettingsSnapshot::SettingsSnapshot() : settings(LatestSettings()), outer(nullptr) {
+    if (!InitOnceExecuteOnce(&SnapshotSlotOnce, AllocateSnapshotSlot, nullptr, nullptr)) return;
+    outer = InnermostSnapshot();
+    TlsSetValue(SnapshotSlot, this);
+}
+
+SettingsSnapshot::~SettingsSnapshot() {
+    if (SnapshotSlot != TLS_OUT_OF_INDEXES) TlsSetValue(SnapshotSlot, outer);
+}
+
+void ReleaseSettingsSnapshots() {
+    if (SnapshotSlot != TLS_OUT_OF_INDEXES) TlsFree(SnapshotSlot);
+    SnapshotSlot = TLS_OUT_OF_INDEXES;
+    InitOnceInitialize(&SnapshotSlotOnce);  // a later snapshot takes a slot again
+}
