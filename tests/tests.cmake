@@ -28,7 +28,7 @@ foreach(part plugins host tar screenshots)
 endforeach()
 
 # One test program per subsystem folder, made of its *_test.cpp files.
-foreach(subsystem config settings filesystem install ui)
+foreach(subsystem config settings host_link tree install ui exports)
   file(GLOB suite_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${subsystem}/*_test.cpp)
   if(suite_sources)
     add_executable(${subsystem}_tests ${suite_sources})
@@ -101,5 +101,8 @@ set_tests_properties(no_recycle_bin PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_X
 set(TOVREL_DLL32 "${CMAKE_SOURCE_DIR}/build/x86/bin/Tovrel.wfx" CACHE FILEPATH "The 32-bit DLL whose exports are checked")
 add_test(NAME dll_exports
   COMMAND ${CMAKE_SOURCE_DIR}/tests/check-dll-exports
-          ${CMAKE_SOURCE_DIR}/src/filesystem/exports.def
+          ${CMAKE_SOURCE_DIR}/src/exports/exports.def
           $<TARGET_FILE:tovrel> ${TOVREL_DLL32})
+
+# The layout: every include of src/ goes to its own folder or one of the floors below it.
+add_test(NAME floors COMMAND ${CMAKE_SOURCE_DIR}/tests/check-floors ${CMAKE_SOURCE_DIR}/src)

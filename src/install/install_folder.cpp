@@ -3,10 +3,10 @@
 #include "config/plugin_registration.h"
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
-#include "filesystem/listings.h"
 #include "install/install_files.h"
 #include "install/own_files.h"
 #include "settings/language.h"
+#include "tree/listings.h"
 
 #include <windows.h>
 

@@ -8,13 +8,13 @@
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
 #include "config/win_handles.h"
-#include "filesystem/listings.h"
+#include "host_link/host_requests.h"
 #include "install/archive_extract.h"
-#include "install/host_requests.h"
 #include "install/install_files.h"
 #include "install/install_folder.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
+#include "tree/listings.h"
 
 #include <windows.h>
 

@@ -4,8 +4,8 @@
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
 #include "config/win_handles.h"
-#include "filesystem/listings.h"
 #include "install/install_files.h"
+#include "tree/listings.h"
 
 #include <windows.h>
 

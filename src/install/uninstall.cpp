@@ -4,16 +4,15 @@
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
-#include "filesystem/export_guard.h"
-#include "install/install_exports.h"
-#include "filesystem/host_link.h"
-#include "filesystem/listings.h"
-#include "filesystem/virtual_path.h"
-#include "install/host_requests.h"
+#include "host_link/export_guard.h"
+#include "host_link/host.h"
+#include "host_link/host_requests.h"
 #include "install/install_files.h"
 #include "install/own_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
+#include "tree/listings.h"
+#include "tree/virtual_path.h"
 
 #include <windows.h>
 
@@ -136,22 +135,6 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files) {
     }
 }
 
-namespace {
-
-BOOL DeleteEntry(const WCHAR* remoteName) {
-    const VirtualPath path = ParseVirtualPath(remoteName);
-    PluginEntry entry;
-    {
-        auto found = FindListingEntry(path, 1);
-        if (!found) return FALSE;
-        entry = found->plugin;  // a copy: the listing is rebuilt below
-    }
-    if (!SettingsLoaded) LoadSettings();
-    return AskAndUninstall(entry) == UninstallOutcome::Uninstalled;
-}
-
-}  // namespace
-
 UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
     if (CurrentSettings().askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
@@ -163,8 +146,4 @@ UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
     }
     ReportUninstall(entry, files);
     return UninstallOutcome::Uninstalled;
-}
-
-extern "C" BOOL WINAPI FsDeleteFileW(WCHAR* remoteName) {
-    return GuardExport(FALSE, [&] { return DeleteEntry(remoteName); });
 }

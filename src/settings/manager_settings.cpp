@@ -3,7 +3,6 @@
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
-#include "filesystem/keyboard_hook.h"
 #include "settings/editor_command.h"
 #include "settings/language_state.h"
 
@@ -86,8 +85,6 @@ void LoadSettings() {
 
     ApplySettings(settings);
     ResolveEditorCommand();
-    // The hotkeys' hook on Total Commander's thread, once that thread is known.
-    InstallKeyboardHook();
     ApplyLanguage();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/bitness_cleanup.h"
 
-#include "filesystem/host_link.h"
+#include "host_link/host.h"
 #include "install/leftover_files.h"
 #include "settings/language.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialog_window.h"
 
-#include "filesystem/host_link.h"
+#include "host_link/host.h"
 #include "settings/language.h"
 #include "ui/dialog_actions.h"
 #include "ui/dialog_hit_test.h"

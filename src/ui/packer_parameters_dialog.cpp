@@ -1,6 +1,6 @@
 #include "ui/packer_parameters_dialog.h"
 
-#include "filesystem/host_link.h"
+#include "host_link/host.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "ui/dialog_window.h"

@@ -1,6 +1,6 @@
 #include "ui/window_class.h"
 
-#include "filesystem/host_link.h"
+#include "host_link/host.h"
 
 #include <cstdint>
 #include <cwchar>

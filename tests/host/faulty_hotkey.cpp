@@ -3,8 +3,8 @@
 // keyboard state, the update lock on Total Commander's window), say so in the host's log, and then
 // write through a null pointer.
 
-#include "filesystem/host_link.h"
-#include "filesystem/hotkey_actions.h"
+#include "exports/hotkey_actions.h"
+#include "host_link/host.h"
 
 namespace {
 

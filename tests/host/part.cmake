@@ -28,7 +28,7 @@ target_link_options(tchost_probe PRIVATE ${TOVREL_STATIC_LINK})
 add_dependencies(tchost tchost_probe)
 
 # The plugin with hotkey actions that fault, for the tests of the hotkeys' crash path.
-add_library(tovrel_faulty SHARED ${CMAKE_CURRENT_LIST_DIR}/faulty_hotkey.cpp ${CMAKE_SOURCE_DIR}/src/filesystem/exports.def)
+add_library(tovrel_faulty SHARED ${CMAKE_CURRENT_LIST_DIR}/faulty_hotkey.cpp ${CMAKE_SOURCE_DIR}/src/exports/exports.def)
 target_link_libraries(tovrel_faulty PRIVATE tovrel_core)
 set_target_properties(tovrel_faulty PROPERTIES PREFIX "" OUTPUT_NAME Tovrel-faulty SUFFIX ".wfx64")
 target_link_options(tovrel_faulty PRIVATE ${TOVREL_STATIC_LINK} -Wl,--kill-at -Wl,--enable-stdcall-fixup)

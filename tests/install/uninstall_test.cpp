@@ -3,7 +3,7 @@
 
 #include "install/uninstall.h"
 
-#include "filesystem/host_link.h"
+#include "host_link/host.h"
 #include "install/install_fixture.h"
 #include "settings/manager_settings.h"
 

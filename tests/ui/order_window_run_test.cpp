@@ -3,13 +3,13 @@
 // that reaches the test host's window.
 
 #include "config/change_fixture.h"
-#include "filesystem/host_link.h"
-#include "filesystem/listings.h"
 #include "host/tc_host.h"
+#include "host_link/host.h"
 #include "support/window_driver.h"
-#include "ui/settings_dialog.h"
+#include "tree/listings.h"
 #include "ui/order_window.h"
 #include "ui/order_window_support.h"
+#include "ui/settings_dialog.h"
 #include "ui/window_class.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // keys to the dialog and sets its edits' texts; what it returns for each kind of plugin, and what
 // applying that writes to wincmd.ini.
 
-#include "filesystem/execute_verbs.h"
-#include "filesystem/host_link.h"
-#include "filesystem/listings.h"
-#include "filesystem/properties_apply.h"
+#include "exports/execute_verbs.h"
+#include "exports/properties_apply.h"
 #include "host/tc_host.h"
+#include "host_link/host.h"
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
 #include "support/tiny_plugins.h"
 #include "support/window_driver.h"
+#include "tree/listings.h"
 #include "ui/custom_dialog.h"
 #include "ui/properties_dialog.h"
 

@@ -1,0 +1,78 @@
+// FsPutFileW: Total Commander copies (or moves) a local file into this file system, which installs
+// it. This is the host-facing part; InstallPlugin does the work.
+
+#include "config/tc_context.h"
+#include "exports/install_exports.h"
+#include "exports/keyboard_hook.h"
+#include "host_link/export_guard.h"
+#include "host_link/fs_interface.h"
+#include "host_link/host.h"
+#include "install/install_plugin.h"
+#include "install/own_files.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+#include "tree/listings.h"
+#include "tree/virtual_path.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<WCHAR> Writable(const WCHAR* text) {
+    std::vector<WCHAR> buffer;
+    for (const WCHAR* c = text; c && *c; ++c) buffer.push_back(*c);
+    buffer.push_back(L'\0');
+    return buffer;
+}
+
+int ReportProgress(const WCHAR* localName, const WCHAR* remoteName, int percent) {
+    if (!Host.ProgressProcW) return 0;
+    std::vector<WCHAR> source = Writable(localName), target = Writable(remoteName);
+    return Host.ProgressProcW(Host.PluginNr, source.data(), target.data(), percent);
+}
+
+std::wstring InstalledText(const std::wstring& name) {
+    return std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
+           UiText(L" wurde erfolgreich installiert.", L" was installed successfully.") + L"\r\n\r\n" +
+           UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
+}
+
+// The source of a move goes once the plugin is installed, unless it is a file that a registration
+// uses: the installed file itself (the plugin was moved out of its own folder) or another plugin's.
+void DeleteMovedSource(const WCHAR* localName) {
+    TcContext context;
+    std::wstring error;
+    if (!context.Locate(error) || IsUsed(ReadUsedFiles(context), IdentifyPath(localName))) return;
+    DeleteFileW(localName);
+}
+
+int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
+    if (!SettingsLoaded) LoadSettingsAndInstallHook();
+    const VirtualPath path = ParseVirtualPath(remoteName);
+    if (!path.single) return FS_FILE_NOTSUPPORTED;
+    if (FindListingEntry(path, 1)) return FS_FILE_NOTSUPPORTED;  // the name is taken by a listed plugin
+    if (ReportProgress(localName, remoteName, 0) != 0) return FS_FILE_USERABORT;
+
+    std::wstring installedName, message;
+    const InstallResult result = InstallPlugin(localName ? localName : L"", installedName, message);
+    InvalidateListings();
+    if (result == Cancelled) return FS_FILE_USERABORT;
+    if (result == Failed) {
+        ShowMessage(std::wstring(UiText(L"Die Installation ist fehlgeschlagen.", L"The installation failed.")) +
+                    L"\r\n\r\n" + message);
+        return FS_FILE_WRITEERROR;
+    }
+    ReportProgress(localName, remoteName, 100);
+    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName);
+    NotifyRestartOnce();
+    // The confirmation goes the same way as a warning: the host's message, else a message box.
+    if (CurrentSettings().messageAfterInstall) ShowMessage(InstalledText(installedName));
+    return FS_FILE_OK;
+}
+
+}  // namespace
+
+extern "C" int WINAPI FsPutFileW(WCHAR* localName, WCHAR* remoteName, int copyFlags) {
+    if (!localName) return FS_FILE_WRITEERROR;
+    return GuardExport(FS_FILE_WRITEERROR, [&] { return PutFile(localName, remoteName, copyFlags); });
+}

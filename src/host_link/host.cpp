@@ -1,0 +1,48 @@
+#include "host_link/host.h"
+
+#include "host_link/fault_guard.h"
+#include "settings/language.h"
+
+#include <vector>
+
+HostCallbacks Host;
+bool RestartNoticeShown = false;
+wchar_t DialogClassName[kWindowClassNameSize] = {};
+wchar_t OrderWindowClassName[kWindowClassNameSize] = {};
+
+namespace {
+
+// The callbacks take writable buffers; hand them copies.
+std::vector<WCHAR> WritableText(const std::wstring& text) {
+    std::vector<WCHAR> buffer(text.begin(), text.end());
+    buffer.push_back(L'\0');
+    return buffer;
+}
+
+}  // namespace
+
+void ShowMessage(const std::wstring& text) {
+    GuardPause pause;  // the host's dialog, or a message box: a modal loop
+    if (Host.RequestProcW) {
+        std::vector<WCHAR> title = WritableText(kRootName);
+        std::vector<WCHAR> body = WritableText(text);
+        Host.RequestProcW(Host.PluginNr, RT_MsgOK, title.data(), body.data(), nullptr, 0);
+        return;
+    }
+    MessageBoxW(nullptr, text.c_str(), kRootName, MB_OK | MB_ICONWARNING);
+}
+
+void NotifyRestartOnce() {
+    if (RestartNoticeShown) return;
+    RestartNoticeShown = true;  // used up even when there is no log to show it in
+    if (!Host.LogProcW) return;
+    std::vector<WCHAR> text = WritableText(UiText(L"Plugin-Änderungen übernimmt Total Commander nach einem Neustart.",
+                                                  L"Total Commander applies plugin changes after a restart."));
+    GuardPause pause;
+    Host.LogProcW(Host.PluginNr, MSGTYPE_DETAILS, text.data());
+}
+
+LRESULT SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    GuardPause pause;
+    return SendMessageW(window, message, wParam, lParam);
+}

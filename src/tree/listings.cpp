@@ -1,0 +1,430 @@
+#include "tree/listings.h"
+
+#include "config/detect_string.h"
+#include "config/string_helpers.h"
+#include "settings/language.h"
+#include "settings/manager_settings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// A listing's display names, folded as EqualsIgnoreCase folds them (ASCII letters only), to the
+// place of the first entry of that name: a lookup finds what a scan from the top would find, at the
+// cost of one probe, as Total Commander asks for every field and icon of every entry.
+using NameIndex = std::unordered_map<std::wstring, size_t>;
+
+NameIndex IndexNames(const std::vector<ListingEntry>& entries) {
+    NameIndex index;
+    index.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) index.emplace(ToLowerCase(entries[i].displayName), i);
+    return index;
+}
+
+// Each listing with the index of its names; a listing and its index are stored together.
+struct ListingCache {
+    TypeListing types[4];
+    NameIndex typeIndex[4];
+    ExtensionListing byExtension;
+    NameIndex extensionIndex;
+};
+
+// The module's listing state and the lock that guards it. `generation` counts invalidations: a
+// rebuild that read wincmd.ini before an invalidation stores its result as stale, so a change made
+// meanwhile is never hidden behind an older reading.
+struct ListingState {
+    SRWLOCK lock = SRWLOCK_INIT;
+    ListingCache cache;
+    unsigned long long generation = 0;
+    ListedFolder listed;
+};
+
+ListingState State;
+
+class SharedLock {
+public:
+    SharedLock() { AcquireSRWLockShared(&State.lock); }
+    ~SharedLock() { ReleaseSRWLockShared(&State.lock); }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+};
+
+class ExclusiveLock {
+public:
+    ExclusiveLock() { AcquireSRWLockExclusive(&State.lock); }
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&State.lock); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+};
+
+unsigned long long CurrentGeneration() {
+    SharedLock lock;
+    return State.generation;
+}
+
+const wchar_t* OffMarker() { return UiText(L"aus", L"off"); }
+
+// Total Commander's name field (cFileName of WIN32_FIND_DATAW) holds 259 characters and a NUL. A
+// longer display name would be listed cut and then lead back to no entry, so it is cut here.
+constexpr size_t kMaxDisplayName = MAX_PATH - 1;
+
+// At most `limit` characters, never ending between the two halves of a surrogate pair.
+void CutName(std::wstring& name, size_t limit) {
+    if (name.size() <= limit) return;
+    size_t end = limit;
+    if (end > 0 && IS_HIGH_SURROGATE(name[end - 1])) --end;
+    name.resize(end);
+}
+
+// Cuts the name to the host's name field and appends " (n)" from the second holder of a name on
+// (the name cut shorter where the suffix needs the room), names compared with ASCII case folding.
+void MakeUnique(std::wstring& name, std::unordered_map<std::wstring, int>& counts) {
+    CutName(name, kMaxDisplayName);
+    int count = ++counts[ToLowerCase(name)];
+    if (count > 1) {
+        const std::wstring suffix = L" (" + std::to_wstring(count) + L")";
+        CutName(name, kMaxDisplayName - suffix.size());
+        name += suffix;
+    }
+}
+
+bool LocateTotalCommander(TcContext& context) {
+    std::wstring error;
+    return context.Locate(error);
+}
+
+bool TypeMarkersShown() { return CurrentSettings().view == ViewList && CurrentSettings().listShowType; }
+
+// In the list view without type codes the display names of one type depend on the names of the
+// other three, so all four are built together.
+bool NamesDependOnAllTypes() { return CurrentSettings().view == ViewList && !CurrentSettings().listShowType; }
+
+// The name a plugin is shown under. A name that the host could not use in a path (empty, "." or
+// "..", holding a backslash or a NUL, as a hostile wincmd.ini can make them) gives way to the file
+// stem, and when that is no better, to the name with the offending characters replaced.
+std::wstring ShownPluginName(const PluginEntry& plugin) {
+    if (IsUsableName(plugin.name)) return plugin.name;
+    std::wstring stem = FileStem(plugin.path);
+    if (IsUsableName(stem)) return stem;
+    std::wstring safe = plugin.name;
+    for (wchar_t& c : safe)
+        if (c == L'\\' || c == L'\0') c = L'_';
+    return IsUsableName(safe) ? safe : L"_" + safe;
+}
+
+void StoreTypeListing(int type, TypeListing listing, unsigned long long generation) {
+    NameIndex index = IndexNames(listing.entries);
+    ExclusiveLock lock;
+    if (generation != State.generation) listing.valid = false;
+    State.cache.types[type] = std::move(listing);
+    State.cache.typeIndex[type] = std::move(index);
+}
+
+std::optional<ListingEntry> FindByName(const std::vector<ListingEntry>& entries, const std::wstring& name) {
+    for (const ListingEntry& entry : entries)
+        if (EqualsIgnoreCase(entry.displayName, name)) return entry;
+    return std::nullopt;
+}
+
+std::optional<ListingEntry> FindIndexed(const std::vector<ListingEntry>& entries, const NameIndex& index,
+                                        const std::wstring& name) {
+    auto found = index.find(ToLowerCase(name));
+    if (found == index.end()) return std::nullopt;
+    return entries[found->second];
+}
+
+// A lookup in the cache as it stands: `cached` false when the listing is stale, so the caller
+// rebuilds it. Only the entry found is copied.
+struct CachedLookup {
+    bool cached = false;
+    std::optional<ListingEntry> entry;
+};
+
+CachedLookup LookUpCachedType(int type, const std::wstring& name) {
+    SharedLock lock;
+    const TypeListing& slot = State.cache.types[type];
+    if (!slot.valid) return {};
+    return {true, FindIndexed(slot.entries, State.cache.typeIndex[type], name)};
+}
+
+CachedLookup LookUpCachedExtension(const std::wstring& extension, const std::wstring& name) {
+    SharedLock lock;
+    const ExtensionListing& listing = State.cache.byExtension;
+    if (!listing.valid || listing.extension != extension) return {};
+    return {true, FindIndexed(listing.entries, State.cache.extensionIndex, name)};
+}
+
+std::optional<ListingEntry> FindInType(int type, const std::wstring& name, bool force) {
+    if (!force) {
+        CachedLookup cached = LookUpCachedType(type, name);
+        if (cached.cached) return cached.entry;
+    }
+    return FindByName(GetTypeListing(type, force).entries, name);
+}
+
+std::optional<ListingEntry> FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
+    if (!force) {
+        CachedLookup cached = LookUpCachedExtension(extension, name);
+        if (cached.cached) return cached.entry;
+    }
+    return FindByName(BuildExtensionListing(extension, force).entries, name);
+}
+
+// A name at the root: the list view shows the plugins of all four types there.
+std::optional<ListingEntry> FindAtRoot(const std::wstring& name, bool force) {
+    if (!force) {
+        bool allCached = true;
+        for (int type = 0; type < 4 && allCached; ++type) {
+            CachedLookup cached = LookUpCachedType(type, name);
+            if (cached.entry) return cached.entry;
+            allCached = cached.cached;
+        }
+        if (allCached) return std::nullopt;
+    }
+    for (const TypeListing& listing : GetAllTypeListings(force))
+        if (std::optional<ListingEntry> found = FindByName(listing.entries, name)) return found;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::wstring FormatPlaceholders(const std::wstring& text, const std::wstring& first, const std::wstring& second) {
+    std::wstring result = text;
+    const std::wstring* arguments[2] = {&first, &second};
+    const wchar_t* markers[2] = {L"{0}", L"{1}"};
+    for (int i = 0; i < 2; ++i) {
+        size_t position = 0;
+        while ((position = result.find(markers[i], position)) != std::wstring::npos) {
+            result.replace(position, 3, *arguments[i]);
+            position += arguments[i]->size();
+        }
+    }
+    return result;
+}
+
+std::wstring PluginTypeWord(int type) {
+    switch (type) {
+        case 0: return UiText(L"Lister", L"lister");
+        case 1: return UiText(L"Packer", L"packer");
+        case 2: return UiText(L"Inhalts", L"content");
+        default: return UiText(L"Dateisystem", L"file system");
+    }
+}
+
+std::wstring PluginStatusText(const PluginEntry& plugin) {
+    if (plugin.incompatible)
+        return FormatPlaceholders(UiText(L"nicht kompatibel (nur {0} Bit)", L"incompatible ({0} bit only)"),
+                                  plugin.architecture, L"");
+    return plugin.enabled ? UiText(L"aktiv", L"enabled") : UiText(L"deaktiviert", L"disabled");
+}
+
+bool IsUsableName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." && name.find(L'\\') == std::wstring::npos &&
+           name.find(L'\0') == std::wstring::npos;
+}
+
+void InvalidateListings() {
+    ExclusiveLock lock;
+    ++State.generation;
+    for (TypeListing& slot : State.cache.types) slot.valid = false;
+    State.cache.byExtension.valid = false;
+}
+
+bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
+    if (a.plugin.enabled != b.plugin.enabled) return a.plugin.enabled;
+    if (a.plugin.enabled) return a.plugin.position < b.plugin.position;
+    return CompareIgnoreCase(a.displayName, b.displayName) < 0;
+}
+
+void SortListing(std::vector<ListingEntry>& entries) { std::stable_sort(entries.begin(), entries.end(), ListingOrder); }
+
+TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
+    TypeListing listing;
+
+    // List view without type markers: names that other types also use get " - WLX" and the like.
+    std::unordered_set<std::wstring> sharedNames;
+    if (NamesDependOnAllTypes()) {
+        std::unordered_set<std::wstring> otherNames;
+        for (int other = 0; other < 4; ++other)
+            if (other != type)
+                for (const PluginEntry& plugin : raw[other]) otherNames.insert(ToLowerCase(ShownPluginName(plugin)));
+        for (const PluginEntry& plugin : raw[type]) {
+            std::wstring name = ToLowerCase(ShownPluginName(plugin));
+            if (otherNames.count(name)) sharedNames.insert(name);
+        }
+    }
+
+    const bool numbered = type != Packer && (CurrentSettings().view == ViewGrouped || CurrentSettings().listShowNumber);
+    const bool markers = TypeMarkersShown();
+    int counter = 0;
+    std::unordered_map<std::wstring, int> counts;
+    listing.entries.reserve(raw[type].size());
+    for (const PluginEntry& plugin : raw[type]) {
+        const std::wstring shown = ShownPluginName(plugin);
+        std::wstring name;
+        if (!plugin.enabled) {
+            name = shown + L" (" + OffMarker() + L")";
+        } else if (numbered) {
+            wchar_t number[16];
+            swprintf(number, 16, L"%02d", counter++);
+            name = std::wstring(number) + L" " + shown;
+        } else {
+            name = shown;
+        }
+        if (markers) name = std::wstring(PluginTypeCode(type)) + L" " + name;
+        else if (sharedNames.count(ToLowerCase(shown))) name += std::wstring(L" - ") + PluginTypeCode(type);
+        MakeUnique(name, counts);
+        listing.entries.push_back({plugin, name});
+    }
+    if (type == Lister || type == Content) SortListing(listing.entries);
+    listing.valid = true;
+    return listing;
+}
+
+AllTypeListings RebuildAllListings() {
+    const unsigned long long generation = CurrentGeneration();
+    TcContext context;
+    if (!LocateTotalCommander(context)) {
+        SharedLock lock;
+        AllTypeListings cached;
+        for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
+        return cached;
+    }
+    std::vector<PluginEntry> raw[4];
+    for (int type = 0; type < 4; ++type) raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
+    AllTypeListings built;
+    NameIndex indexes[4];
+    for (int type = 0; type < 4; ++type) {
+        built[type] = BuildTypeListing(type, raw);
+        indexes[type] = IndexNames(built[type].entries);
+    }
+    ExclusiveLock lock;
+    for (int type = 0; type < 4; ++type) {
+        State.cache.types[type] = built[type];
+        State.cache.typeIndex[type] = std::move(indexes[type]);
+        if (generation != State.generation) State.cache.types[type].valid = false;
+    }
+    return built;
+}
+
+TypeListing GetTypeListing(int type, bool force) {
+    if (!force) {
+        SharedLock lock;
+        const TypeListing& slot = State.cache.types[type];
+        if (slot.valid) return slot;
+    }
+    if (NamesDependOnAllTypes()) return RebuildAllListings()[type];
+    const unsigned long long generation = CurrentGeneration();
+    TcContext context;
+    if (!LocateTotalCommander(context)) {
+        SharedLock lock;
+        return State.cache.types[type];
+    }
+    std::vector<PluginEntry> raw[4];
+    raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
+    TypeListing built = BuildTypeListing(type, raw);
+    StoreTypeListing(type, built, generation);
+    return built;
+}
+
+AllTypeListings GetAllTypeListings(bool force) {
+    if (!force) {
+        SharedLock lock;
+        bool allValid = true;
+        for (const TypeListing& slot : State.cache.types) allValid = allValid && slot.valid;
+        if (allValid) {
+            AllTypeListings cached;
+            for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
+            return cached;
+        }
+    }
+    return RebuildAllListings();
+}
+
+std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
+    std::vector<std::wstring> raw;
+    if (plugin.type == Packer) raw = plugin.extensions;
+    else if (plugin.type == Lister || plugin.type == Content) raw = ExtensionsInDetectString(plugin.detect);
+    std::vector<std::wstring> result;
+    std::unordered_set<std::wstring> seen;  // a detect string may name thousands of extensions
+    for (const std::wstring& extension : raw) {
+        // An extension folder is made only from a text that can be a folder name: "\" would make a
+        // folder that holds itself, an empty or dotted name means something else to the host, and a
+        // name longer than its name field would be listed cut.
+        std::wstring normalized = NormalizeExtension(extension);
+        if (IsUsableName(normalized) && normalized.size() <= kMaxDisplayName && seen.insert(normalized).second)
+            result.push_back(std::move(normalized));
+    }
+    return result;
+}
+
+std::set<std::wstring> CollectAllExtensions() {
+    std::set<std::wstring> all;
+    for (const TypeListing& listing : GetAllTypeListings(true))
+        for (const ListingEntry& entry : listing.entries)
+            for (std::wstring& extension : EntryExtensions(entry.plugin)) all.insert(std::move(extension));
+    return all;
+}
+
+ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force) {
+    const unsigned long long generation = CurrentGeneration();
+    ExtensionListing listing;
+    std::unordered_map<std::wstring, int> counts;
+    const AllTypeListings types = GetAllTypeListings(force);
+    for (int type = 0; type < 4; ++type) {
+        for (const ListingEntry& entry : types[type].entries) {
+            std::vector<std::wstring> extensions = EntryExtensions(entry.plugin);
+            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+            std::wstring name = std::wstring(PluginTypeCode(type)) + L" " + ShownPluginName(entry.plugin);
+            if (!entry.plugin.enabled) name += L" (" + std::wstring(OffMarker()) + L")";
+            MakeUnique(name, counts);
+            listing.entries.push_back({entry.plugin, name});
+        }
+    }
+    listing.extension = extension;
+    listing.valid = true;
+    NameIndex index = IndexNames(listing.entries);
+    ExclusiveLock lock;
+    State.cache.byExtension = listing;
+    State.cache.extensionIndex = std::move(index);
+    if (generation != State.generation) State.cache.byExtension.valid = false;
+    return listing;
+}
+
+std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries) {
+    if (path.name.empty()) return std::nullopt;
+    if (path.byExtension && path.extension.empty()) return std::nullopt;
+    const bool atRoot = !path.byExtension && (path.type < 0 || path.type >= 4);
+    if (atRoot && CurrentSettings().view != ViewList) return std::nullopt;
+    for (int pass = 0; pass <= retries; ++pass) {
+        const bool force = pass == 1;
+        std::optional<ListingEntry> found;
+        if (path.byExtension) found = FindInExtension(path.extension, path.name, force);
+        else if (atRoot) found = FindAtRoot(path.name, force);
+        else found = FindInType(path.type, path.name, force);
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+void RecordListedFolder(const std::wstring& path) {
+    ExclusiveLock lock;
+    State.listed.ListedOnce = true;
+    State.listed.LastListedPath = path;
+}
+
+void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders) {
+    ExclusiveLock lock;
+    State.listed.ListedNames = std::move(names);
+    State.listed.ListedFolders = std::move(folders);
+}
+
+ListedFolder LastListing() {
+    SharedLock lock;
+    return State.listed;
+}

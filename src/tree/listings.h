@@ -1,0 +1,89 @@
+#pragma once
+// The listings of the file system: every registered plugin under its display name (position number,
+// "(off)" marker, type code, a suffix that keeps names unique), cached per plugin type and for the
+// "By extension" folder that is open. Directory listings rebuild them from wincmd.ini; icons and
+// content columns read them as they stand.
+//
+// Total Commander calls in from its panel thread and from background threads (copies, icons, custom
+// columns), and the keyboard hook reads on the panel thread. The cache and what the last directory
+// listing showed therefore live behind one lock, and every function here hands out copies: nothing
+// returned points into the cache, so a rebuild on another thread never pulls an entry away from
+// under its reader. Rebuilding reads wincmd.ini and the plugin files without the lock held.
+
+#include "config/plugin_records.h"
+#include "tree/virtual_path.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ListingEntry {
+    PluginEntry plugin;
+    std::wstring displayName;
+};
+
+struct TypeListing {
+    std::vector<ListingEntry> entries;
+    bool valid = false;
+};
+
+struct ExtensionListing {
+    std::vector<ListingEntry> entries;
+    std::wstring extension;
+    bool valid = false;
+};
+
+using AllTypeListings = std::array<TypeListing, 4>;
+
+// What the last directory listing showed: the folder as the host named it, the names of its items
+// (and of those that are folders), and whether any folder was listed yet. Read by the hotkeys.
+struct ListedFolder {
+    std::wstring LastListedPath;
+    std::vector<std::wstring> ListedNames;
+    std::vector<std::wstring> ListedFolders;
+    bool ListedOnce = false;
+};
+
+std::wstring FormatPlaceholders(const std::wstring& text, const std::wstring& first, const std::wstring& second);
+std::wstring PluginTypeWord(int type);
+std::wstring PluginStatusText(const PluginEntry& plugin);
+
+// Marks every listing as stale; the next request rebuilds it.
+void InvalidateListings();
+
+// A copy of one type's listing, rebuilt first when forced or stale. When Total Commander cannot be
+// located it is the cached listing as it stands (possibly empty).
+TypeListing GetTypeListing(int type, bool force);
+// All four type listings, from one reading of wincmd.ini when a rebuild is needed.
+AllTypeListings GetAllTypeListings(bool force);
+// Rebuilds all four listings from one reading of wincmd.ini and stores them.
+AllTypeListings RebuildAllListings();
+// Builds one type's listing from the raw plugin lists of all four types (the display names of one
+// type may depend on the names of the others).
+TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]);
+
+// The extensions under which an entry appears in the "By extension" folder: only texts that can be
+// folder names.
+std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin);
+std::set<std::wstring> CollectAllExtensions();
+// Builds the listing of one extension folder, stores it as the open one and returns a copy.
+ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force);
+// A copy of the entry that the path names; none when no listing holds it. `retries` 1 rebuilds
+// every listing it consults on a second pass when the first (from the cache) finds nothing.
+std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries);
+
+// What the last directory listing showed. The listing records the folder before it is filled and
+// the item names once it succeeded.
+void RecordListedFolder(const std::wstring& path);
+void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders = {});
+ListedFolder LastListing();
+
+// Enabled before disabled; enabled by position, disabled by display name (ASCII case folded).
+bool ListingOrder(const ListingEntry& a, const ListingEntry& b);
+void SortListing(std::vector<ListingEntry>& entries);
+
+// True when the text can stand as one name in a path of the file system: not empty, not "." or
+// "..", no backslash and no NUL.
+bool IsUsableName(const std::wstring& name);
