@@ -5,9 +5,9 @@
 #include "exports/execute_verbs.h"
 #include "exports/install_exports.h"
 #include "exports/reorder.h"
+#include "exports/view_exports.h"
 #include "host_link/export_guard.h"
 #include "host_link/fs_interface.h"
-#include "tree/info_page.h"
 
 #include <windows.h>
 

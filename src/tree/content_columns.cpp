@@ -1,7 +1,6 @@
 #include "tree/content_columns.h"
 
 #include "config/detect_string.h"
-#include "host_link/export_guard.h"
 #include "host_link/host_buffers.h"
 #include "settings/language.h"
 #include "tree/listings.h"
@@ -45,7 +44,10 @@ bool IsEntryName(const VirtualPath& path) {
            !IsOrderEntry(path);
 }
 
-int GetValue(const WCHAR* fileName, int field, void* value, int maxlen) {
+
+}  // namespace
+
+int ContentFieldValue(const WCHAR* fileName, int field, void* value, int maxlen) {
     if (static_cast<unsigned>(field) >= static_cast<unsigned>(kContentFieldCount)) return ft_nosuchfield;
     const VirtualPath path = ParseVirtualPath(fileName);
     if (!IsEntryName(path)) return ft_fieldempty;
@@ -67,8 +69,6 @@ int GetValue(const WCHAR* fileName, int field, void* value, int maxlen) {
     CopyToHostBuffer(static_cast<WCHAR*>(value), characters, text.c_str());
     return ft_stringw;
 }
-
-}  // namespace
 
 std::wstring RegisteredForText(const PluginEntry& plugin) {
     std::vector<std::wstring> raw;
@@ -112,37 +112,8 @@ std::string NarrowViewHeaders(const std::wstring& headers, UINT codePage) {
     return buffer;
 }
 
-extern "C" int WINAPI FsContentGetSupportedField(int FieldIndex, char* FieldName, char* Units, int maxlen) {
-    if (FieldIndex < 0 || FieldIndex >= kContentFieldCount) return ft_nomorefields;
-    CopyToHostBuffer(FieldName, maxlen, ContentFields[FieldIndex].name);
-    CopyToHostBuffer(Units, maxlen, "");
-    return ContentFields[FieldIndex].type;
-}
+ColumnView DefaultColumnView() { return {kViewContents, ShownViewHeaders(), kViewWidths, kViewOptions}; }
 
-extern "C" int WINAPI FsContentGetValueW(WCHAR* FileName, int FieldIndex, int UnitIndex, void* FieldValue, int maxlen,
-                                         int flags) {
-    return GuardExport(ft_fileerror, [&] { return GetValue(FileName, FieldIndex, FieldValue, maxlen); });
-}
-
-// A size of 0 or less leaves every buffer as it is and offers no view.
-extern "C" BOOL WINAPI FsContentGetDefaultViewW(WCHAR* ViewContents, WCHAR* ViewHeaders, WCHAR* ViewWidths,
-                                                WCHAR* ViewOptions, int maxlen) {
-    if (maxlen <= 0) return FALSE;
-    CopyToHostBuffer(ViewContents, maxlen, kViewContents);
-    CopyToHostBuffer(ViewHeaders, maxlen, ShownViewHeaders());
-    CopyToHostBuffer(ViewWidths, maxlen, kViewWidths);
-    CopyToHostBuffer(ViewOptions, maxlen, kViewOptions);
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI FsContentGetDefaultView(char* ViewContents, char* ViewHeaders, char* ViewWidths,
-                                               char* ViewOptions, int maxlen) {
-    if (maxlen <= 0) return FALSE;
-    return GuardExport(FALSE, [&] {
-        CopyToHostBuffer(ViewContents, maxlen, kViewContentsNarrow);
-        CopyToHostBuffer(ViewHeaders, maxlen, NarrowViewHeaders(ShownViewHeaders(), CP_ACP).c_str());
-        CopyToHostBuffer(ViewWidths, maxlen, kViewWidthsNarrow);
-        CopyToHostBuffer(ViewOptions, maxlen, kViewOptionsNarrow);
-        return TRUE;
-    });
+NarrowColumnView DefaultNarrowColumnView(UINT codePage) {
+    return {kViewContentsNarrow, NarrowViewHeaders(ShownViewHeaders(), codePage), kViewWidthsNarrow, kViewOptionsNarrow};
 }

@@ -40,11 +40,26 @@ std::wstring RegisteredForText(const PluginEntry& plugin);
 // language's headers cannot be written in it.
 std::string NarrowViewHeaders(const std::wstring& headers, UINT codePage);
 
-extern "C" {
-int WINAPI FsContentGetSupportedField(int FieldIndex, char* FieldName, char* Units, int maxlen);
-int WINAPI FsContentGetValueW(WCHAR* FileName, int FieldIndex, int UnitIndex, void* FieldValue, int maxlen, int flags);
-BOOL WINAPI FsContentGetDefaultViewW(WCHAR* ViewContents, WCHAR* ViewHeaders, WCHAR* ViewWidths, WCHAR* ViewOptions,
-                                     int maxlen);
-BOOL WINAPI FsContentGetDefaultView(char* ViewContents, char* ViewHeaders, char* ViewWidths, char* ViewOptions,
-                                    int maxlen);
-}
+// The value of a field of the entry at a path, written into the host's buffer of `maxlen` bytes: a
+// number for FieldPosition, else a UTF-16 text. Returns the field type, ft_fieldempty when there is
+// no value or the buffer is too small for it, ft_nosuchfield or ft_fileerror.
+int ContentFieldValue(const WCHAR* fileName, int field, void* value, int maxlen);
+
+// The default column view: what each column shows, the headers in the current language, the widths
+// and the options, the columns of each separated by the two characters backslash and n.
+struct ColumnView {
+    const wchar_t* contents;
+    const wchar_t* headers;
+    const wchar_t* widths;
+    const wchar_t* options;
+};
+ColumnView DefaultColumnView();
+
+// The same for the narrow export, the headers in the code page (NarrowViewHeaders).
+struct NarrowColumnView {
+    const char* contents;
+    std::string headers;
+    const char* widths;
+    const char* options;
+};
+NarrowColumnView DefaultNarrowColumnView(UINT codePage);

@@ -1,7 +1,6 @@
 #include "tree/custom_icons.h"
 
 #include "config/win_handles.h"
-#include "host_link/export_guard.h"
 #include "host_link/host.h"
 #include "host_link/host_buffers.h"
 #include "tree/icon_pixels.h"
@@ -56,7 +55,10 @@ bool IsFolderWithIcon(const VirtualPath& path) {
     return path.type >= 0 && path.type < 4;
 }
 
-int ExtractIcon(WCHAR* remoteName, int flags, HICON* theIcon) {
+
+}  // namespace
+
+int ExtractEntryIcon(WCHAR* remoteName, int flags, HICON* theIcon) {
     if (!theIcon) return FS_ICON_USEDEFAULT;
     const VirtualPath path = ParseVirtualPath(remoteName);
     const int small = (flags & FS_ICONFLAG_SMALL) ? 1 : 0;
@@ -91,8 +93,6 @@ int ExtractIcon(WCHAR* remoteName, int flags, HICON* theIcon) {
     return FS_ICON_EXTRACTED;
 }
 
-}  // namespace
-
 HICON ComposeFolderIconFrom(HICON folder, HINSTANCE resources) {
     IconImage image;
     if (!IconToImage(folder, image)) return nullptr;
@@ -114,8 +114,4 @@ HICON ComposeFolderIcon(bool small) {
     IconHandle folder(stock.hIcon);
     if (!folder) return nullptr;  // Wine answers S_OK without an icon
     return ComposeFolderIconFrom(folder.Get(), Host.moduleInstance);
-}
-
-extern "C" int WINAPI FsExtractCustomIconW(WCHAR* RemoteName, int ExtractFlags, HICON* TheIcon) {
-    return GuardExport(FS_ICON_USEDEFAULT, [&] { return ExtractIcon(RemoteName, ExtractFlags, TheIcon); });
 }

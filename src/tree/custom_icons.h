@@ -25,4 +25,7 @@ HICON ComposeFolderIcon(bool small);
 // resource kPluginOnIcon). The folder icon stays the caller's.
 HICON ComposeFolderIconFrom(HICON folder, HINSTANCE resources);
 
-extern "C" int WINAPI FsExtractCustomIconW(WCHAR* RemoteName, int ExtractFlags, HICON* TheIcon);
+// The icon of the entry or folder at a path, in the size the flags ask for: FS_ICON_EXTRACTED with the
+// icon in `icon` and its cache key written back into `remoteName` (a buffer of MAX_PATH characters),
+// or FS_ICON_USEDEFAULT.
+int ExtractEntryIcon(WCHAR* remoteName, int flags, HICON* icon);

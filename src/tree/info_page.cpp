@@ -2,7 +2,6 @@
 
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
-#include "host_link/export_guard.h"
 #include "settings/language.h"
 #include "tree/virtual_path.h"
 
@@ -25,7 +24,10 @@ std::wstring RegisteredFor(const PluginEntry& plugin) {
 
 bool LocalFileExists(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-int GetFile(const WCHAR* remoteName, const WCHAR* localName, int copyFlags) {
+
+}  // namespace
+
+int CopyEntryOut(const WCHAR* remoteName, const WCHAR* localName, int copyFlags) {
     VirtualPath path = ParseVirtualPath(remoteName);
     const bool overwrite = (copyFlags & FS_COPYFLAGS_OVERWRITE) != 0;
     const bool orderEntry = IsOrderEntry(path);
@@ -45,8 +47,6 @@ int GetFile(const WCHAR* remoteName, const WCHAR* localName, int copyFlags) {
         return WriteUtf8TextFile(localName, BuildInfoPage(*entry)) ? FS_FILE_OK : FS_FILE_WRITEERROR;
     return CopyFileW(entry->plugin.path.c_str(), localName, FALSE) ? FS_FILE_OK : FS_FILE_READERROR;
 }
-
-}  // namespace
 
 const wchar_t* PluginTypeDisplayName(int type) {
     switch (type) {
@@ -103,9 +103,4 @@ bool IsInTempFolder(const std::wstring& localPath) {
     const std::wstring local = ToLowerCase(localPath);
     return local.compare(0, longPath.size(), ToLowerCase(longPath)) == 0 ||
            local.compare(0, length, ToLowerCase(temp)) == 0;
-}
-
-extern "C" int WINAPI FsGetFileW(WCHAR* remoteName, WCHAR* localName, int copyFlags, RemoteInfoStruct* remoteInfo) {
-    if (!localName) return FS_FILE_WRITEERROR;
-    return GuardExport(FS_FILE_WRITEERROR, [&] { return GetFile(remoteName, localName, copyFlags); });
 }

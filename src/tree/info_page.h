@@ -14,4 +14,7 @@ void AppendInfoRow(std::wstring& page, const std::wstring& label, const std::wst
 bool WriteUtf8TextFile(const std::wstring& path, const std::wstring& text);
 bool IsInTempFolder(const std::wstring& localPath);
 
-extern "C" int WINAPI FsGetFileW(WCHAR* remoteName, WCHAR* localName, int copyFlags, RemoteInfoStruct* remoteInfo);
+// Copies the entry at a path out to a local file: the information page when the local file lies in
+// the temporary folder (Total Commander fetches it to view it), else the plugin file itself; the hint
+// for the Settings and Order entries. Returns an FS_FILE_ result.
+int CopyEntryOut(const WCHAR* remoteName, const WCHAR* localName, int copyFlags);
