@@ -24,10 +24,43 @@ FileIdentity QueryFileIdentity(const std::wstring& path) {
     return identity;
 }
 
-bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes) {
+namespace {
+
+uint64_t FileTimeNumber(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+}  // namespace
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.known && b.known && a.size == b.size && a.lastWrite == b.lastWrite && a.attributes == b.attributes;
+}
+
+FileStamp QueryFileStamp(const std::wstring& path) {
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return stamp;
+    stamp.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.lastWrite = FileTimeNumber(data.ftLastWriteTime);
+    stamp.attributes = data.dwFileAttributes;
+    stamp.known = true;
+    return stamp;
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes, FileStamp* stamp) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
+    if (stamp) {
+        BY_HANDLE_FILE_INFORMATION info;
+        *stamp = FileStamp();
+        if (GetFileInformationByHandle(file.Get(), &info)) {
+            stamp->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+            stamp->lastWrite = FileTimeNumber(info.ftLastWriteTime);
+            stamp->attributes = info.dwFileAttributes;
+            stamp->known = true;
+        }
+    }
     DWORD size = GetFileSize(file.Get(), nullptr);
     if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     if (size > maxBytes) size = maxBytes;

@@ -2,6 +2,7 @@
 // Whole-file reads shared by the ini files, the plugin inspection and the language files, and what
 // tells whether two paths name one file.
 
+#include <cstdint>
 #include <string>
 
 // Where a file lives on disk: its volume and its index there. Two open paths with the same known
@@ -17,9 +18,23 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // The identity of an existing file; unknown when it cannot be opened or the system cannot tell.
 FileIdentity QueryFileIdentity(const std::wstring& path);
 
-// Reads the file (at most maxBytes of it) in one read, sharing read, write and delete with others.
-// False when it cannot be opened or read; the thread's last error then tells why.
-bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes = 0xFFFFFFFFul);
+// A file's size, last-write time and attributes: what tells, without reading it again, that a file
+// is still the one that was read.
+struct FileStamp {
+    uint64_t size = 0;
+    uint64_t lastWrite = 0;  // FILETIME as one number
+    unsigned long attributes = 0;
+    bool known = false;
+};
+bool SameStamp(const FileStamp& a, const FileStamp& b);
+// The stamp of an existing file; unknown when its attributes cannot be read.
+FileStamp QueryFileStamp(const std::wstring& path);
+
+// Reads the file (at most maxBytes of it) in one read, sharing read, write and delete with others,
+// and, when asked, its stamp as it was read. False when it cannot be opened or read; the thread's
+// last error then tells why.
+bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes = 0xFFFFFFFFul,
+                   FileStamp* stamp = nullptr);
 
 // True when the file or folder exists (its attributes can be read).
 bool PathExists(const std::wstring& path);

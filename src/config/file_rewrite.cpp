@@ -50,7 +50,35 @@ bool PutBackThrough(HANDLE file, uint64_t currentSize, const PriorBytes& prior) 
     return ReadPriorBytes(prior, bytes) && WriteWhole(file, currentSize, bytes);
 }
 
+// The backup written from bytes at hand, with the file's last-write time as the system's copy gives it.
+// An older backup is written over in place and cut to the new length: cheaper for the file system
+// than freeing its space and taking it again.
+bool WriteBackupFrom(const std::string& bytes, const FileStamp& stamp, const std::wstring& backup) {
+    FileHandle file(CreateFileW(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    if (!bytes.empty() &&
+        (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+         written != bytes.size()))
+        return false;
+    if (!SetEndOfFile(file.Get())) return false;
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(stamp.lastWrite);
+    time.dwHighDateTime = static_cast<DWORD>(stamp.lastWrite >> 32);
+    return SetFileTime(file.Get(), nullptr, nullptr, &time) != 0;
+}
+
 }  // namespace
+
+bool CopyToBackup(const std::wstring& path, const std::wstring& backup, const FileStamp& loaded,
+                  const std::string* loadedBytes) {
+    // A read-only, hidden or system file is copied by the system, which carries those over.
+    const unsigned long carried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (loadedBytes && loaded.size == loadedBytes->size() && !(loaded.attributes & carried) &&
+        SameStamp(loaded, QueryFileStamp(path)) && WriteBackupFrom(*loadedBytes, loaded, backup))
+        return true;
+    return CopyFileW(path.c_str(), backup.c_str(), FALSE) != 0;
+}
 
 bool RewriteFile(PriorBytes& prior, uint64_t size, const std::function<bool(HANDLE)>& write, std::wstring& error) {
     FileHandle file(CreateFileW(prior.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,

@@ -2,6 +2,7 @@
 // Writing a file's new bytes over its old ones in place (so that its identity, attributes and links
 // stay), such that a failure part-way leaves the old bytes, and putting a saved file back.
 
+#include "config/file_io.h"
 #include "config/ini_line.h"
 
 #include <windows.h>
@@ -20,6 +21,13 @@ struct PriorBytes {
     std::wstring backup;                           // the backup copy's path, when it was made
     std::shared_ptr<const IniFileContent> loaded;  // the bytes loaded, when there were any
 };
+
+// Copies the file at `path` to `backup`, replacing an older backup, as the system's copy does (the
+// file's bytes and last-write time). When the file is still the one that was loaded (`loaded` is its
+// stamp then, the same as now) its bytes are at hand, and the copy is written from `loadedBytes`
+// instead of reading the file a second time. False when no copy could be made.
+bool CopyToBackup(const std::wstring& path, const std::wstring& backup, const FileStamp& loaded,
+                  const std::string* loadedBytes);
 
 // Writes `size` new bytes over the file at `path` (created when missing): `write` writes them
 // through the handle, from the start, and says whether every byte was written. A file that grows

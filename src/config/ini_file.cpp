@@ -137,7 +137,7 @@ bool IniFile::Load(const std::wstring& filePath) {
     path = filePath;
     fullPath = FullFilePath(filePath);
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return false;
+    if (!ReadFileBytes(path, bytes, 0xFFFFFFFFul, &loadedStamp)) return false;
 
     size_t offset = 0;
     if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -226,7 +226,8 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     prior.path = path;
     prior.loaded = content;
     const std::wstring backup = path + L".tovrel-bak";
-    if (backupOnSave && CopyFileW(path.c_str(), backup.c_str(), FALSE)) prior.backup = backup;
+    if (backupOnSave && CopyToBackup(path, backup, loadedStamp, content ? &content->bytes() : nullptr))
+        prior.backup = backup;
 
     auto write = [&](HANDLE file) {
         out.file = file;

@@ -19,8 +19,10 @@ struct IniFile {
     bool backupOnSave = true;
 
     // What Load learnt besides the lines: the file's full path (to tell one file spelled two ways),
-    // a trailing odd byte of a UTF-16 file, and the bytes that the read lines point into.
+    // its stamp as read (to tell that it is still that file), a trailing odd byte of a UTF-16 file,
+    // and the bytes that the read lines point into.
     std::wstring fullPath;
+    FileStamp loadedStamp;
     std::string trailingOddByte;
     std::shared_ptr<const IniFileContent> content;
 

@@ -184,6 +184,42 @@ TEST(IniFile, SavesOnlyWhenChangedAndBacksUpFirst) {
     EXPECT_EQ(ReadBytes(path), "[a]\r\n");
 }
 
+// The backup is what the disk held before the save, with the file's last-write time: written from the
+// bytes loaded while the file is unchanged, copied from the disk once another program changed it.
+TEST(IniFile, TheBackupHoldsWhatTheDiskHeld) {
+    TempDir dir;
+    const std::wstring path = dir.Path(L"wincmd.ini"), backup = path + L".tovrel-bak";
+    auto lastWrite = [](const std::wstring& file) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
+        return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    };
+    std::wstring error;
+
+    // Unchanged since it was loaded; an older, longer backup is replaced whole.
+    WriteBytes(path, "[a]\r\nk=1\r\n");
+    WriteBytes(backup, std::string(100000, 'x'));
+    IniFile file;
+    ASSERT_TRUE(file.Load(path));
+    const uint64_t loadedTime = lastWrite(path);
+    file.lines[1] = L"k=2";
+    file.dirty = true;
+    ASSERT_TRUE(file.Save(error)) << U8(error);
+    EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=1\r\n");
+    EXPECT_EQ(lastWrite(backup), loadedTime);
+
+    // Changed on disk after it was loaded: the backup holds the other program's text.
+    IniFile stale;
+    ASSERT_TRUE(stale.Load(path));
+    Sleep(20);
+    WriteBytes(path, "[a]\r\nk=other program\r\n");
+    stale.lines[1] = L"k=3";
+    stale.dirty = true;
+    ASSERT_TRUE(stale.Save(error)) << U8(error);
+    EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=other program\r\n");
+    EXPECT_EQ(ReadBytes(path), "[a]\r\nk=3\r\n");
+}
+
 TEST(IniFile, ReportsAFailedSave) {
     TempDir dir;
     std::wstring path = dir.Path(L"wincmd.ini");
