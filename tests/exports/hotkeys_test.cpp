@@ -465,30 +465,45 @@ TEST(Hotkeys, FolderNamesInBracketsMatchTheListedFolders) {
     EXPECT_FALSE(script.TimedOut());
 }
 
-// A load of the module that ran a hotkey gives back what the hotkey took from the thread-slot table
-// of the process when it is unloaded: it leaves no more behind than a load that ran none. (The
-// runtime library linked into the module keeps a slot of its own per load, whatever ran.)
+// A load of the module that listed, loaded its settings and ran a hotkey gives back the thread
+// slots it took (the settings' and the fault guard's) when it is unloaded. Every free slot of the
+// process is counted. The threads library linked into the module takes one slot of its own on the
+// first call that needs it (any export does) and never gives it back: one per load, beyond what a
+// load that called no export leaves behind.
 TEST(Hotkeys, ReloadingTheModuleLeavesNoThreadSlotTaken) {
     PrivateDesktop desktop;
+    auto freeSlots = [] {
+        std::vector<DWORD> taken;
+        for (DWORD slot = TlsAlloc(); slot != TLS_OUT_OF_INDEXES; slot = TlsAlloc()) taken.push_back(slot);
+        for (DWORD slot : taken) TlsFree(slot);
+        return static_cast<int>(taken.size());
+    };
+    constexpr int kLoads = 3;
+    constexpr int kRuntimeSlotsPerLoad = 1;
+
+    // Loaded and freed with no export called; the first load may bring in libraries that stay.
+    const std::wstring dll = ProgramFolder() + L"\\Tovrel.wfx64";
+    auto plainLoad = [&] {
+        HMODULE module = LoadLibraryW(dll.c_str());
+        ASSERT_NE(module, nullptr);
+        FreeLibrary(module);
+    };
+    plainLoad();
+    const int beforePlain = freeSlots();
+    for (int load = 0; load < kLoads; ++load) plainLoad();
+    const int leftByPlainLoads = beforePlain - freeSlots();
+
     PluginHost p("", true);
     tchost::TcHost& host = p.host;
-    auto lowestFreeSlot = [] {
-        const DWORD slot = TlsAlloc();
-        TlsFree(slot);
-        return slot;
+    auto loadAndUse = [&] {
+        std::wstring error;
+        EXPECT_TRUE(host.Reload(error)) << U8(error);    // FsInitW and FsSetDefaultParams
+        ShowWithCaret(host, L"\\Lister", L"..");         // a listing
+        EXPECT_TRUE(host.PressKey(VK_DELETE, ModCtrl));  // the guarded action, on no plugin
     };
-    auto slotsLeft = [&](bool typeKey) {
-        std::vector<DWORD> slots;
-        for (int load = 0; load < 4; ++load) {
-            std::wstring error;
-            EXPECT_TRUE(host.Reload(error)) << U8(error);
-            ShowWithCaret(host, L"\\Lister", L"..");
-            if (typeKey) EXPECT_TRUE(host.PressKey(VK_DELETE, ModCtrl));  // the guarded action, on no plugin
-            slots.push_back(lowestFreeSlot());
-        }
-        return slots.back() - slots.front();
-    };
-    const DWORD withoutHotkeys = slotsLeft(false);
-    EXPECT_EQ(slotsLeft(true), withoutHotkeys);
+    loadAndUse();
+    const int beforeUsed = freeSlots();
+    for (int load = 0; load < kLoads; ++load) loadAndUse();
+    EXPECT_EQ(beforeUsed - freeSlots(), leftByPlainLoads + kLoads * kRuntimeSlotsPerLoad);
     EXPECT_EQ(p.Ini(), kPluginHostIni);
 }
