@@ -114,6 +114,40 @@ private:
     CRITICAL_SECTION lock_;
 };
 
+// Total Commander's reread command (WM_USER+51 with 540) as a case needs it: put in front of the
+// panel window, it either drops the command (the panel goes on showing the old names until the case
+// lists the folder again, as a host that rereads later) or carries it out and then gives the focus
+// to another window (the user went on to the other panel).
+class RereadCommand {
+public:
+    RereadCommand(HWND window, HWND focusAfter) : window_(window), focusAfter_(focusAfter) {
+        SetPropW(window_, kProperty, this);
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RereadCommand::Proc)));
+    }
+    ~RereadCommand() {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        RemovePropW(window_, kProperty);
+    }
+    RereadCommand(const RereadCommand&) = delete;
+    RereadCommand& operator=(const RereadCommand&) = delete;
+
+private:
+    static constexpr const wchar_t* kProperty = L"tovrel-test-reread-command";
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* command = static_cast<RereadCommand*>(GetPropW(window, kProperty));
+        if (message != tchost::WM_TC_COMMAND || wParam != tchost::cm_RereadSource)
+            return CallWindowProcW(command->original_, window, message, wParam, lParam);
+        if (!command->focusAfter_) return 0;
+        const LRESULT result = CallWindowProcW(command->original_, window, message, wParam, lParam);
+        SetFocus(command->focusAfter_);
+        return result;
+    }
+    HWND window_;
+    HWND focusAfter_;
+    WNDPROC original_ = nullptr;
+};
+
 }  // namespace
 
 TEST(Hotkeys, ReorderAndToggleMoveThePluginAndTheCaretFollowsIt) {
@@ -431,6 +465,52 @@ TEST(Hotkeys, KeysTypedBeforeTheCaretFoundTheToggledPluginActOnIt) {
         EXPECT_EQ(p.Ini(), c.ini) << c.what;
         if (c.caret) EXPECT_EQ(CaretItem(host), c.caret) << c.what;
     }
+    EXPECT_TRUE(p.Messages().empty());
+}
+
+// While the caret is on its way to the toggled plugin, a reorder key waits for it only in the list
+// that shows this file system: there it is swallowed until the panel shows the plugin's new name. In
+// another list (the other panel) the reselection ends and the key is that list's own.
+TEST(Hotkeys, OnlyTheOwnListWaitsForTheToggledPlugin) {
+    PrivateDesktop desktop;
+    PluginHost p("ReorderHotkey=1\r\n", true);
+    tchost::TcHost& host = p.host;
+    const std::vector<tchost::TcHost::KeyEvent> toggleThenMove = {
+        {VK_CONTROL, true}, {VK_DELETE, true}, {VK_DELETE, false}, {VK_MENU, true},
+        {VK_DOWN, true},    {VK_DOWN, false},  {VK_MENU, false},   {VK_CONTROL, false}};
+
+    // The panel rereads late: it still shows "01 Bar" under the caret, which names no plugin now.
+    {
+        RereadCommand late(host.window(), nullptr);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        ASSERT_TRUE(host.SendKeys(toggleThenMove, 100));
+        EXPECT_EQ(p.Ini(), BarOffIni());
+        EXPECT_EQ(CaretItem(host), L"01 Bar") << "swallowed";
+    }
+    ASSERT_TRUE(host.ShowFolder(L"\\Lister"));  // the reread came: the caret finds the plugin
+    host.PumpMessages(100);
+    EXPECT_EQ(CaretItem(host), L"Bar (off)");
+
+    HWND other = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.window(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const wchar_t* item : {L"..", L"readme.txt", L"notes.txt"})
+        SendMessageW(other, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageW(other, LB_SETCURSEL, 0, 0);
+    p.tc.WriteIni(kPluginHostIni);
+    {
+        RereadCommand thenTheOtherPanel(host.window(), other);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        ASSERT_TRUE(host.SendKeys(toggleThenMove, 100));
+        EXPECT_EQ(GetFocus(), other);
+        EXPECT_EQ(p.Ini(), BarOffIni());
+        EXPECT_EQ(SendMessageW(other, LB_GETCARETINDEX, 0, 0), 1) << "the other list moved its caret";
+    }
+    // The reselection has ended: back in the panel, the caret stays on the row the plugin left.
+    host.FocusPanel();
+    host.PumpMessages(100);
+    EXPECT_EQ(CaretItem(host), L"01 Baz");
+    DestroyWindow(other);
     EXPECT_TRUE(p.Messages().empty());
 }
 
