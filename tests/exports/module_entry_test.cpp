@@ -8,7 +8,9 @@
 #include "exports/open_settings.h"
 #include "exports/reorder.h"
 #include "host/tc_host.h"
+#include "host_link/fault_guard.h"
 #include "host_link/host.h"
+#include "host_link/host_requests.h"
 #include "settings/manager_settings.h"
 #include "settings/module_copy.h"
 #include "support/test_support.h"
@@ -448,4 +450,56 @@ TEST_F(HostLink, EachExportThatLoadsTheSettingsInstallsTheHook) {
         EXPECT_EQ(ReadBytes(tc.Ini()), c.iniAfter) << c.what;
         if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);
     }
+}
+
+namespace {
+
+// For each call of the host's callbacks: whether the fault guard was in force.
+std::vector<bool> guardSeenByHost;
+
+int WINAPI ProgressSeeingGuard(int, WCHAR*, WCHAR*, int) {
+    guardSeenByHost.push_back(IsGuardActive());
+    return 1;  // the user aborted
+}
+void WINAPI LogSeeingGuard(int, int, WCHAR*) { guardSeenByHost.push_back(IsGuardActive()); }
+BOOL WINAPI RequestSeeingGuard(int, int, WCHAR*, WCHAR*, WCHAR*, int) {
+    guardSeenByHost.push_back(IsGuardActive());
+    return FALSE;
+}
+
+}  // namespace
+
+// Guarded code (a hotkey's action) that calls into Total Commander pauses the guard for that call:
+// whatever Total Commander's code raises meanwhile is Total Commander's.
+TEST_F(HostLink, TheHostsCallbacksRunWithTheGuardPaused) {
+    TcFolder tc;
+    tc.WriteIni("[ListerPlugins]\r\n");
+    FsInitW(42, ProgressSeeingGuard, LogSeeingGuard, RequestSeeingGuard);
+    WCHAR local[] = L"Z:\\no such folder\\Bar.wlx", remote[] = L"\\Lister\\Bar";
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"ShowMessage", [] { ShowMessage(L"A warning"); }},
+        {"NotifyRestartOnce", [] { NotifyRestartOnce(); }},
+        {"AskYesNo", [] { EXPECT_FALSE(AskYesNo(L"A question?")); }},
+        {"AskForText",
+         [] {
+             std::wstring text = L"01 Bar";
+             EXPECT_FALSE(AskForText(L"A prompt", text, 20));
+         }},
+        {"FsPutFileW's progress", [&] { EXPECT_EQ(FsPutFileW(local, remote, 0), FS_FILE_USERABORT); }},
+    };
+    for (const Case& c : cases) {
+        guardSeenByHost.clear();
+        auto body = [&] {
+            ASSERT_TRUE(IsGuardActive());
+            c.call();
+            EXPECT_TRUE(IsGuardActive()) << "back in force";
+        };
+        EXPECT_EQ(RunGuarded(body), GuardOutcome::Completed) << c.what;
+        EXPECT_EQ(guardSeenByHost, std::vector<bool>{false}) << c.what;
+    }
+    if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);  // FsPutFileW loaded the settings
 }
