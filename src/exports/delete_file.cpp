@@ -12,6 +12,7 @@
 namespace {
 
 BOOL DeleteEntry(const WCHAR* remoteName) {
+    if (!SettingsLoaded) LoadSettingsAndInstallHook();  // the listed names follow the settings
     const VirtualPath path = ParseVirtualPath(remoteName);
     PluginEntry entry;
     {
@@ -19,7 +20,6 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
         if (!found) return FALSE;
         entry = found->plugin;  // a copy: the listing is rebuilt below
     }
-    if (!SettingsLoaded) LoadSettingsAndInstallHook();
     return AskAndUninstall(entry) == UninstallOutcome::Uninstalled;
 }
 

@@ -87,11 +87,14 @@ Reselect ReselectPending() {
 
 bool RunHotkeyAction(int delta) {
     // Right after a toggle the panel has reread with the caret on the row the plugin left, which now
-    // holds another plugin, until the reselection finds the toggled one. A key typed meanwhile acts
-    // on the toggled plugin: the caret goes to it first. Before the panel shows it the key is
-    // swallowed.
+    // holds another plugin, until the reselection finds the toggled one. A key typed meanwhile in the
+    // list that shows this file system acts on the toggled plugin: the caret goes to it first, and
+    // before the panel shows it the key is swallowed. A key in any other list (the other panel,
+    // another folder) ends the reselection and goes on as usual.
     if (!Hotkeys.pendingEntryName.empty()) {
-        if (ReselectPending() == Reselect::NotShownYet) return true;
+        HWND focus = GetFocus();
+        if (focus && ListMirrorsListing(focus, LastListing()) && ReselectPending() == Reselect::NotShownYet)
+            return true;
         FinishReselect();
     }
     return delta != 0 ? MoveEntryUnderCaret(delta) : ToggleEntryUnderCaret();

@@ -12,8 +12,9 @@
 #include <optional>
 #include <string>
 
-// The action of a reorder (delta -1 or +1) or toggle (delta 0) key. Right after a toggle it first
-// brings the caret to the toggled plugin, or swallows the key while the panel does not show it yet.
+// The action of a reorder (delta -1 or +1) or toggle (delta 0) key. Right after a toggle, in the list
+// that shows this file system, it first brings the caret to the toggled plugin, or swallows the key
+// while the panel does not show it yet.
 bool RunHotkeyAction(int delta);
 
 // Module-level state of the hotkeys, used only on the hook's thread.

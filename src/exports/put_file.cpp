@@ -6,6 +6,7 @@
 #include "exports/install_exports.h"
 #include "exports/keyboard_hook.h"
 #include "host_link/export_guard.h"
+#include "host_link/fault_guard.h"
 #include "host_link/fs_interface.h"
 #include "host_link/host.h"
 #include "install/install_plugin.h"
@@ -19,16 +20,11 @@
 
 namespace {
 
-std::vector<WCHAR> Writable(const WCHAR* text) {
-    std::vector<WCHAR> buffer;
-    for (const WCHAR* c = text; c && *c; ++c) buffer.push_back(*c);
-    buffer.push_back(L'\0');
-    return buffer;
-}
-
 int ReportProgress(const WCHAR* localName, const WCHAR* remoteName, int percent) {
     if (!Host.ProgressProcW) return 0;
-    std::vector<WCHAR> source = Writable(localName), target = Writable(remoteName);
+    std::vector<WCHAR> source = WritableText(localName ? localName : L"");
+    std::vector<WCHAR> target = WritableText(remoteName ? remoteName : L"");
+    GuardPause pause;  // the host's code
     return Host.ProgressProcW(Host.PluginNr, source.data(), target.data(), percent);
 }
 

@@ -42,10 +42,10 @@ const wchar_t* NoNumberHint() {
 
 int RenameEntry(const WCHAR* oldName, const WCHAR* newName, BOOL move) {
     if (!move) return FS_FILE_NOTSUPPORTED;  // a copy inside the file system
+    if (!SettingsLoaded) LoadSettingsAndInstallHook();  // the view decides what a name in the root is
     const VirtualPath from = ParseVirtualPath(oldName);
     const VirtualPath to = ParseVirtualPath(newName);
     if (!IsReorderRename(from, to)) return FS_FILE_NOTSUPPORTED;
-    if (!SettingsLoaded) LoadSettingsAndInstallHook();
 
     std::optional<ListingEntry> found = FindListingEntry(from, 1);
     if (!found) return FS_FILE_NOTFOUND;

@@ -52,7 +52,8 @@ private:
     void* paused_;
 };
 
-// Whether a guard is in force on the calling thread (started and not paused).
+// Whether a guard is in force on the calling thread (started and not paused). The module's code does
+// not ask: only the tests do, to see that the pause holds where it should (the host's callbacks).
 bool IsGuardActive() noexcept;
 
 // Gives the guard's thread slot back; the module is being unloaded.

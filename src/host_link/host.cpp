@@ -3,23 +3,18 @@
 #include "host_link/fault_guard.h"
 #include "settings/language.h"
 
-#include <vector>
+#include <algorithm>
 
 HostCallbacks Host;
 bool RestartNoticeShown = false;
 wchar_t DialogClassName[kWindowClassNameSize] = {};
 wchar_t OrderWindowClassName[kWindowClassNameSize] = {};
 
-namespace {
-
-// The callbacks take writable buffers; hand them copies.
-std::vector<WCHAR> WritableText(const std::wstring& text) {
+std::vector<WCHAR> WritableText(const std::wstring& text, size_t size) {
     std::vector<WCHAR> buffer(text.begin(), text.end());
-    buffer.push_back(L'\0');
+    buffer.resize(std::max(size, text.size() + 1), L'\0');
     return buffer;
 }
-
-}  // namespace
 
 void ShowMessage(const std::wstring& text) {
     GuardPause pause;  // the host's dialog, or a message box: a modal loop

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct HostCallbacks {
     HINSTANCE moduleInstance = nullptr;
@@ -29,6 +30,10 @@ extern wchar_t OrderWindowClassName[kWindowClassNameSize];
 
 // The root name under which Total Commander shows the plugin; also the caption of its messages.
 constexpr const wchar_t* kRootName = L"Tovrel";
+
+// A writable copy of a text for a host callback, which takes its texts in writable buffers: the text
+// and its terminator, filled up with zeros to `size` characters when that is more.
+std::vector<WCHAR> WritableText(const std::wstring& text, size_t size = 0);
 
 // A warning through the host's request callback, or in a message box when there is none.
 void ShowMessage(const std::wstring& text);

@@ -103,7 +103,11 @@ void OrderButtonUp(OrderWindowState& state, POINT point) {
     RepaintOrderWindow(state);
 }
 
-void OrderMouseWheel(OrderWindowState& state, int wheelDelta) { ScrollOrderRows(state, wheelDelta / -120); }
+void OrderMouseWheel(OrderWindowState& state, int wheelDelta) {
+    ScrollOrderRows(state, wheelDelta / -120);
+    // A drag drops where the mouse is now, on a row in sight, not on the one the scroll took away.
+    if (state.dragging) UpdateDropIndex(state);
+}
 
 void OrderDragTimer(OrderWindowState& state) {
     if (!state.dragging) return;

@@ -114,6 +114,40 @@ private:
     CRITICAL_SECTION lock_;
 };
 
+// Total Commander's reread command (WM_USER+51 with 540) as a case needs it: put in front of the
+// panel window, it either drops the command (the panel goes on showing the old names until the case
+// lists the folder again, as a host that rereads later) or carries it out and then gives the focus
+// to another window (the user went on to the other panel).
+class RereadCommand {
+public:
+    RereadCommand(HWND window, HWND focusAfter) : window_(window), focusAfter_(focusAfter) {
+        SetPropW(window_, kProperty, this);
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RereadCommand::Proc)));
+    }
+    ~RereadCommand() {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        RemovePropW(window_, kProperty);
+    }
+    RereadCommand(const RereadCommand&) = delete;
+    RereadCommand& operator=(const RereadCommand&) = delete;
+
+private:
+    static constexpr const wchar_t* kProperty = L"tovrel-test-reread-command";
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* command = static_cast<RereadCommand*>(GetPropW(window, kProperty));
+        if (message != tchost::WM_TC_COMMAND || wParam != tchost::cm_RereadSource)
+            return CallWindowProcW(command->original_, window, message, wParam, lParam);
+        if (!command->focusAfter_) return 0;
+        const LRESULT result = CallWindowProcW(command->original_, window, message, wParam, lParam);
+        SetFocus(command->focusAfter_);
+        return result;
+    }
+    HWND window_;
+    HWND focusAfter_;
+    WNDPROC original_ = nullptr;
+};
+
 }  // namespace
 
 TEST(Hotkeys, ReorderAndToggleMoveThePluginAndTheCaretFollowsIt) {
@@ -434,6 +468,52 @@ TEST(Hotkeys, KeysTypedBeforeTheCaretFoundTheToggledPluginActOnIt) {
     EXPECT_TRUE(p.Messages().empty());
 }
 
+// While the caret is on its way to the toggled plugin, a reorder key waits for it only in the list
+// that shows this file system: there it is swallowed until the panel shows the plugin's new name. In
+// another list (the other panel) the reselection ends and the key is that list's own.
+TEST(Hotkeys, OnlyTheOwnListWaitsForTheToggledPlugin) {
+    PrivateDesktop desktop;
+    PluginHost p("ReorderHotkey=1\r\n", true);
+    tchost::TcHost& host = p.host;
+    const std::vector<tchost::TcHost::KeyEvent> toggleThenMove = {
+        {VK_CONTROL, true}, {VK_DELETE, true}, {VK_DELETE, false}, {VK_MENU, true},
+        {VK_DOWN, true},    {VK_DOWN, false},  {VK_MENU, false},   {VK_CONTROL, false}};
+
+    // The panel rereads late: it still shows "01 Bar" under the caret, which names no plugin now.
+    {
+        RereadCommand late(host.window(), nullptr);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        ASSERT_TRUE(host.SendKeys(toggleThenMove, 100));
+        EXPECT_EQ(p.Ini(), BarOffIni());
+        EXPECT_EQ(CaretItem(host), L"01 Bar") << "swallowed";
+    }
+    ASSERT_TRUE(host.ShowFolder(L"\\Lister"));  // the reread came: the caret finds the plugin
+    host.PumpMessages(100);
+    EXPECT_EQ(CaretItem(host), L"Bar (off)");
+
+    HWND other = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.window(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const wchar_t* item : {L"..", L"readme.txt", L"notes.txt"})
+        SendMessageW(other, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageW(other, LB_SETCURSEL, 0, 0);
+    p.tc.WriteIni(kPluginHostIni);
+    {
+        RereadCommand thenTheOtherPanel(host.window(), other);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        ASSERT_TRUE(host.SendKeys(toggleThenMove, 100));
+        EXPECT_EQ(GetFocus(), other);
+        EXPECT_EQ(p.Ini(), BarOffIni());
+        EXPECT_EQ(SendMessageW(other, LB_GETCARETINDEX, 0, 0), 1) << "the other list moved its caret";
+    }
+    // The reselection has ended: back in the panel, the caret stays on the row the plugin left.
+    host.FocusPanel();
+    host.PumpMessages(100);
+    EXPECT_EQ(CaretItem(host), L"01 Baz");
+    DestroyWindow(other);
+    EXPECT_TRUE(p.Messages().empty());
+}
+
 // Total Commander can show folder names in brackets, and the parent as "[..]": in the list view's
 // root (with the "By extension" folder) the hotkeys find the plugin under the caret, and Alt+Enter
 // on "[..]" of the grouped root (type folders only) opens the settings.
@@ -465,30 +545,45 @@ TEST(Hotkeys, FolderNamesInBracketsMatchTheListedFolders) {
     EXPECT_FALSE(script.TimedOut());
 }
 
-// A load of the module that ran a hotkey gives back what the hotkey took from the thread-slot table
-// of the process when it is unloaded: it leaves no more behind than a load that ran none. (The
-// runtime library linked into the module keeps a slot of its own per load, whatever ran.)
+// A load of the module that listed, loaded its settings and ran a hotkey gives back the thread
+// slots it took (the settings' and the fault guard's) when it is unloaded. Every free slot of the
+// process is counted. The threads library linked into the module takes one slot of its own on the
+// first call that needs it (any export does) and never gives it back: one per load, beyond what a
+// load that called no export leaves behind.
 TEST(Hotkeys, ReloadingTheModuleLeavesNoThreadSlotTaken) {
     PrivateDesktop desktop;
+    auto freeSlots = [] {
+        std::vector<DWORD> taken;
+        for (DWORD slot = TlsAlloc(); slot != TLS_OUT_OF_INDEXES; slot = TlsAlloc()) taken.push_back(slot);
+        for (DWORD slot : taken) TlsFree(slot);
+        return static_cast<int>(taken.size());
+    };
+    constexpr int kLoads = 3;
+    constexpr int kRuntimeSlotsPerLoad = 1;
+
+    // Loaded and freed with no export called; the first load may bring in libraries that stay.
+    const std::wstring dll = ProgramFolder() + L"\\Tovrel.wfx64";
+    auto plainLoad = [&] {
+        HMODULE module = LoadLibraryW(dll.c_str());
+        ASSERT_NE(module, nullptr);
+        FreeLibrary(module);
+    };
+    plainLoad();
+    const int beforePlain = freeSlots();
+    for (int load = 0; load < kLoads; ++load) plainLoad();
+    const int leftByPlainLoads = beforePlain - freeSlots();
+
     PluginHost p("", true);
     tchost::TcHost& host = p.host;
-    auto lowestFreeSlot = [] {
-        const DWORD slot = TlsAlloc();
-        TlsFree(slot);
-        return slot;
+    auto loadAndUse = [&] {
+        std::wstring error;
+        EXPECT_TRUE(host.Reload(error)) << U8(error);    // FsInitW and FsSetDefaultParams
+        ShowWithCaret(host, L"\\Lister", L"..");         // a listing
+        EXPECT_TRUE(host.PressKey(VK_DELETE, ModCtrl));  // the guarded action, on no plugin
     };
-    auto slotsLeft = [&](bool typeKey) {
-        std::vector<DWORD> slots;
-        for (int load = 0; load < 4; ++load) {
-            std::wstring error;
-            EXPECT_TRUE(host.Reload(error)) << U8(error);
-            ShowWithCaret(host, L"\\Lister", L"..");
-            if (typeKey) EXPECT_TRUE(host.PressKey(VK_DELETE, ModCtrl));  // the guarded action, on no plugin
-            slots.push_back(lowestFreeSlot());
-        }
-        return slots.back() - slots.front();
-    };
-    const DWORD withoutHotkeys = slotsLeft(false);
-    EXPECT_EQ(slotsLeft(true), withoutHotkeys);
+    loadAndUse();
+    const int beforeUsed = freeSlots();
+    for (int load = 0; load < kLoads; ++load) loadAndUse();
+    EXPECT_EQ(beforeUsed - freeSlots(), leftByPlainLoads + kLoads * kRuntimeSlotsPerLoad);
     EXPECT_EQ(p.Ini(), kPluginHostIni);
 }

@@ -1,16 +1,26 @@
 // Start-up of the plugin as Total Commander drives it: the exports through the test host (the real
 // DLL, loaded by name), the host link's state and messages in-process.
 
+#include "exports/directory_listing.h"
+#include "exports/execute_verbs.h"
+#include "exports/install_exports.h"
 #include "exports/module_entry.h"
+#include "exports/open_settings.h"
+#include "exports/reorder.h"
 #include "host/tc_host.h"
+#include "host_link/fault_guard.h"
 #include "host_link/host.h"
+#include "host_link/host_requests.h"
 #include "settings/manager_settings.h"
 #include "settings/module_copy.h"
 #include "support/test_support.h"
+#include "support/window_driver.h"
+#include "tree/listings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -366,4 +376,130 @@ TEST_F(HostLink, TheKeyboardHookGoesOnTheHostThreadOnceItAndTheSettingsAreKnown)
     EXPECT_EQ(Host.keyboardHook, first);
     EXPECT_TRUE(UnhookWindowsHookEx(first));
     Host.keyboardHook = nullptr;
+}
+
+namespace {
+
+// Answers every request No: the uninstall question declines.
+BOOL WINAPI DeclineRequest(int nr, int type, WCHAR* title, WCHAR* text, WCHAR* returned, int maxLength) {
+    RecordRequest(nr, type, title, text, returned, maxLength);
+    return FALSE;
+}
+
+}  // namespace
+
+// Total Commander may call any export first after FsInitW, without FsSetDefaultParams. Each export
+// that needs the settings loads them before it reads a name, and the hotkeys' hook goes on the host's
+// thread with them. The settings put every plugin into the root ("WLX 01 Bar"), where the defaults
+// show type folders, so each call finds its entry only with the settings loaded.
+TEST_F(HostLink, EachExportThatLoadsTheSettingsInstallsTheHook) {
+    TcFolder tc;
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\nView=1\r\nListShowNumber=1\r\n");
+    const std::string ini =
+        "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\p\\Foo.wlx\r\n1=%COMMANDER_PATH%\\p\\Bar.wlx\r\n";
+    const std::string barFirst =
+        "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\p\\Bar.wlx\r\n1=%COMMANDER_PATH%\\p\\Foo.wlx\r\n";
+    WCHAR root[] = L"\\", bar[] = L"\\WLX 01 Bar", barUp[] = L"\\WLX 00 Bar", verbDown[] = L"quote down WLX 00 Foo";
+    WCHAR missing[] = L"Z:\\no such folder\\Bar.wlx";
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string iniAfter;
+    };
+    const Case cases[] = {
+        {"FsFindFirstW",
+         [&] {
+             WIN32_FIND_DATAW data{};
+             HANDLE found = FsFindFirstW(root, &data);
+             ASSERT_NE(found, INVALID_HANDLE_VALUE);
+             FsFindClose(found);
+         },
+         ini},
+        {"FsExecuteFileW", [&] { EXPECT_EQ(FsExecuteFileW(nullptr, root, verbDown), FS_EXEC_OK); }, barFirst},
+        {"FsRenMovFileW", [&] { EXPECT_EQ(FsRenMovFileW(bar, barUp, TRUE, FALSE, nullptr), FS_FILE_OK); }, barFirst},
+        {"FsPutFileW", [&] { EXPECT_EQ(FsPutFileW(missing, bar, 0), FS_FILE_NOTSUPPORTED) << "the name is taken"; },
+         ini},
+        {"FsDeleteFileW",
+         [&] {
+             EXPECT_EQ(FsDeleteFileW(bar), FALSE);
+             EXPECT_EQ(recorded.requests.size(), 1u) << "the question was asked";
+         },
+         ini},
+        {"FsConfigure",
+         [&] {
+             TimerScript script({[] {
+                                    HWND dialog = FindThreadWindow(L"TovrelWfxDlg_");
+                                    if (dialog) PostKey(dialog, VK_ESCAPE);
+                                    return dialog != nullptr;
+                                }},
+                                20, 5000);
+             EXPECT_EQ(FsConfigure(nullptr, nullptr), 0);
+             EXPECT_FALSE(script.TimedOut());
+         },
+         ini},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tc.WriteIni(ini);
+        InvalidateListings();
+        FsInitW(42, NoProgress, RecordLog, DeclineRequest);
+        ASSERT_EQ(Host.keyboardHook, nullptr) << c.what;
+        c.call();
+        EXPECT_TRUE(SettingsLoaded) << c.what;
+        EXPECT_NE(Host.keyboardHook, nullptr) << c.what;
+        EXPECT_EQ(ReadBytes(tc.Ini()), c.iniAfter) << c.what;
+        if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);
+    }
+}
+
+namespace {
+
+// For each call of the host's callbacks: whether the fault guard was in force.
+std::vector<bool> guardSeenByHost;
+
+int WINAPI ProgressSeeingGuard(int, WCHAR*, WCHAR*, int) {
+    guardSeenByHost.push_back(IsGuardActive());
+    return 1;  // the user aborted
+}
+void WINAPI LogSeeingGuard(int, int, WCHAR*) { guardSeenByHost.push_back(IsGuardActive()); }
+BOOL WINAPI RequestSeeingGuard(int, int, WCHAR*, WCHAR*, WCHAR*, int) {
+    guardSeenByHost.push_back(IsGuardActive());
+    return FALSE;
+}
+
+}  // namespace
+
+// Guarded code (a hotkey's action) that calls into Total Commander pauses the guard for that call:
+// whatever Total Commander's code raises meanwhile is Total Commander's.
+TEST_F(HostLink, TheHostsCallbacksRunWithTheGuardPaused) {
+    TcFolder tc;
+    tc.WriteIni("[ListerPlugins]\r\n");
+    FsInitW(42, ProgressSeeingGuard, LogSeeingGuard, RequestSeeingGuard);
+    WCHAR local[] = L"Z:\\no such folder\\Bar.wlx", remote[] = L"\\Lister\\Bar";
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"ShowMessage", [] { ShowMessage(L"A warning"); }},
+        {"NotifyRestartOnce", [] { NotifyRestartOnce(); }},
+        {"AskYesNo", [] { EXPECT_FALSE(AskYesNo(L"A question?")); }},
+        {"AskForText",
+         [] {
+             std::wstring text = L"01 Bar";
+             EXPECT_FALSE(AskForText(L"A prompt", text, 20));
+         }},
+        {"FsPutFileW's progress", [&] { EXPECT_EQ(FsPutFileW(local, remote, 0), FS_FILE_USERABORT); }},
+    };
+    for (const Case& c : cases) {
+        guardSeenByHost.clear();
+        auto body = [&] {
+            ASSERT_TRUE(IsGuardActive());
+            c.call();
+            EXPECT_TRUE(IsGuardActive()) << "back in force";
+        };
+        EXPECT_EQ(RunGuarded(body), GuardOutcome::Completed) << c.what;
+        EXPECT_EQ(guardSeenByHost, std::vector<bool>{false}) << c.what;
+    }
+    if (Host.keyboardHook) UnhookWindowsHookEx(Host.keyboardHook);  // FsPutFileW loaded the settings
 }

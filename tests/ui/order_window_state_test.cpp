@@ -266,6 +266,17 @@ TEST(OrderWindowState, ADragReleasedOutsideTheListLandsOnARowInSight) {
         EXPECT_EQ(state.dropIndex, 5) << dpi;
         OrderButtonUp(state, {RowPoint(state, 9).x, state.listRect.top - ScaleForDpi(state.theme, 200)});
         EXPECT_EQ(Order(state)[5], 10) << dpi;  // row 9 held the plugin 10 after the first drop
+
+        // The wheel turned while dragging: the drop follows the row now under the mouse.
+        CurrentOrderTab(state).scroll = 0;
+        Drag(state, RowPoint(state, 1), RowPoint(state, 2));
+        EXPECT_EQ(state.dropIndex, 2) << dpi;
+        OrderMouseWheel(state, -3 * 120);
+        const int32_t scrolled = CurrentOrderTab(state).scroll;
+        EXPECT_GT(scrolled, 0) << dpi;
+        EXPECT_EQ(state.dropIndex, 2 + scrolled) << dpi;
+        OrderButtonUp(state, state.mousePoint);
+        EXPECT_EQ(Order(state)[static_cast<size_t>(2 + scrolled)], 1) << dpi;
     }
 }
 

@@ -164,7 +164,8 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWithItsTitleBarOnTheScreen) {
         EXPECT_TRUE(Inside(forty.rect, work)) << Text(forty.rect) << ": a window with fewer chip rows fits";
         EXPECT_EQ(forty.visibleChipRows, 2);
     }
-    if (screen.width == 1366) {
+    // A window still taller than the work area keeps its top edge, the title bar, on the screen.
+    if (three.rect.bottom - three.rect.top > work.bottom - work.top) {
         EXPECT_EQ(three.rect.top, work.top) << Text(three.rect);
     }
     DestroyWindow(owner);

@@ -60,7 +60,7 @@ TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
     } cases[] = {
         {96, 40, 2000, 7}, {96, 40, 614 + 5 * 30, 5}, {96, 40, 614 + 30, 1}, {96, 40, 500, 1},
         {144, 40, 1080 - 34, 2},  // 1920 x 1080 at 150 %: the window fits with two rows
-        {120, 3, 768 - 34, 1},    // 1366 x 768 at 125 %: one row (and the dialog is still too tall)
+        {120, 40, 768 - 34, 1},   // 1366 x 768 at 125 %: one row (and the dialog is still too tall)
     };
     for (const Case& c : cases) {
         CustomDialog dialog;
