@@ -5,6 +5,13 @@
 // read-change-save of the plugin configuration holds this lock from before its first read to after
 // its last save; nothing that asks the user a question runs while it is held.
 //
+// Installing and uninstalling hold it around the plugin's files too, so that what they decided on
+// the registrations still holds when they act: from the choice of the install folder through the
+// copy to the registration (let go while the user is asked for a packer's extensions), and from the
+// removal of the lines to the last file moved to the recycle bin. The one question that can come up
+// meanwhile is the system's own, where no recycle bin takes a file (whether to destroy it instead);
+// a change that waits behind it past the waiting time fails with its message and loses nothing.
+//
 // The lock is a named mutex, so that two processes take turns too. Its name is derived from the
 // normalised path of wincmd.ini (long form, folded case), so that every spelling of one file meets
 // at one lock. A Windows mutex may be taken again by the thread that holds it, so a change that

@@ -327,9 +327,24 @@ IniFile* ConfigFiles::Open(const std::wstring& path) {
     return files.back().get();
 }
 
-IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section) {
+namespace {
+
+// After a failed load: false when the file is simply not there (nothing is registered in it), else
+// true with the error naming the file and the system's code.
+bool UnreadableFile(const std::wstring& path, DWORD code, std::wstring& error) {
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
+    error = path + L": cannot read (" + std::to_wstring(code) + L")";
+    return true;
+}
+
+}  // namespace
+
+IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section, std::wstring* error) {
     IniFile* main = Open(mainPath);
-    if (!main) return nullptr;
+    if (!main) {
+        if (error) *error = mainPath + L": cannot read (" + std::to_wstring(GetLastError()) + L")";
+        return nullptr;
+    }
     int header = main->FindSection(section);
     if (header < 0) return main;
     int end = main->SectionEnd(header);
@@ -340,6 +355,7 @@ IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section) {
         if (target.size() < 2 || (target[1] != L':' && target[0] != L'\\'))
             target = DirectoryPart(mainPath) + L"\\" + target;
         if (IniFile* file = Open(target)) return file;
+        if (error && UnreadableFile(target, GetLastError(), *error)) return nullptr;
     }
     return main;
 }

@@ -51,7 +51,12 @@ struct ConfigFiles {
     // The open copy of the file, else the file loaded. One file is one copy however its path is
     // spelled (separators, "." and "..", letter case); null when it cannot be loaded.
     IniFile* Open(const std::wstring& path);
-    IniFile* OpenSectionFile(const std::wstring& section);
+    // The file that holds the section: the first file its RedirectSection keys name that can be
+    // loaded, else wincmd.ini itself. A redirect to a file that is not there is passed over, as is
+    // one that cannot be read, unless `error` is given: then a file that is there but cannot be read
+    // (locked, no access, a drive that does not answer), and wincmd.ini itself not loading, give null
+    // with "<path>: cannot read (<code>)", as the section's lines are not known.
+    IniFile* OpenSectionFile(const std::wstring& section, std::wstring* error = nullptr);
     // False, with the error "<path>: the same file as <path>", when two changed copies are one file
     // on disk after all (a hard link, a short name, another drive letter): saving both would lose the
     // changes of one.

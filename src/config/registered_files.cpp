@@ -24,23 +24,32 @@ void AddFileSystemPaths(const IniFile& file, std::vector<std::wstring>& stored) 
 
 }  // namespace
 
-std::vector<std::wstring> RegisteredPluginPaths(const TcContext& context) {
-    std::vector<std::wstring> stored;
+bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error) {
+    paths.clear();
     ConfigLock lock(context.wincmdIni);
-    std::wstring error;
-    if (!lock.Held(error)) return stored;
+    if (!lock.Held(error)) return false;
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
+    // Every file that holds one of the sections read below, each opened once: ReadInactiveEntries
+    // finds its two in this set again.
+    std::vector<const IniFile*> sectionFiles;
+    for (const wchar_t* section : {PluginSectionNames[0], PluginSectionNames[1], PluginSectionNames[2],
+                                   PluginSectionNames[3], L"InactivePlugins", L"DisabledPlugins"}) {
+        const IniFile* file = files.OpenSectionFile(section, &error);
+        if (!file) return false;
+        sectionFiles.push_back(file);
+    }
+
+    std::vector<std::wstring> stored;
     for (int type = 0; type < 4; ++type) {
         const std::wstring section = PluginSectionNames[type];
-        const IniFile* file = files.OpenSectionFile(section);
-        if (!file) return stored;
+        const IniFile& file = *sectionFiles[type];
         if (type == Lister || type == Content) {
-            for (const NumberedEntry& entry : ReadNumberedEntries(*file, section)) stored.push_back(entry.path);
+            for (const NumberedEntry& entry : ReadNumberedEntries(file, section)) stored.push_back(entry.path);
         } else if (type == Packer) {
-            for (const PackerLine& line : ReadPackerLines(*file)) stored.push_back(PackerValuePath(line.value));
+            for (const PackerLine& line : ReadPackerLines(file)) stored.push_back(PackerValuePath(line.value));
         } else {
-            AddFileSystemPaths(*file, stored);
+            AddFileSystemPaths(file, stored);
         }
     }
     for (const InactiveEntry& line : ReadInactiveEntries(files))
@@ -48,11 +57,10 @@ std::vector<std::wstring> RegisteredPluginPaths(const TcContext& context) {
             if (EqualsIgnoreCase(line.section, PluginSectionNames[type]))
                 stored.push_back(type == Packer ? PackerValuePath(line.value) : line.value);
 
-    std::vector<std::wstring> resolved;
-    resolved.reserve(stored.size());
+    paths.reserve(stored.size());
     for (const std::wstring& path : stored) {
         const std::wstring trimmed = TrimWhitespace(path);
-        if (!trimmed.empty()) resolved.push_back(context.ResolvePluginPath(trimmed));
+        if (!trimmed.empty()) paths.push_back(context.ResolvePluginPath(trimmed));
     }
-    return resolved;
+    return true;
 }

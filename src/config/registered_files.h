@@ -11,6 +11,11 @@
 
 // The registered paths, resolved as the plugin records resolve them (trimmed, %COMMANDER_PATH% and
 // the environment expanded, relative to Total Commander's folder), in the order of the sections;
-// one path may occur more than once. Empty when wincmd.ini cannot be read. Read under the
-// configuration lock, so that no change of another thread is seen half saved.
-std::vector<std::wstring> RegisteredPluginPaths(const TcContext& context);
+// one path may occur more than once. Read under the configuration lock, so that no change of another
+// thread is seen half saved; a caller that decides on the paths and then changes files holds the lock
+// itself around both (it is re-entrant).
+//
+// False, with `paths` empty and the error of the configuration lock or "<file>: cannot read
+// (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
+// cannot be read: the list would be partial, and a file missing from it would look unused.
+bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error);

@@ -5,12 +5,13 @@
 IniFile* OpenPluginSectionFile(ConfigFiles& files, const TcContext& context, const std::wstring& section,
                                std::wstring& error) {
     files.mainPath = context.wincmdIni;
-    IniFile* file = files.OpenSectionFile(section);
-    if (!file || !files.Open(files.mainPath)) {
+    if (!files.Open(files.mainPath)) {
         error = L"wincmd.ini";
         return nullptr;
     }
-    return file;
+    // A section file that is there but cannot be read is not passed over for wincmd.ini: a line
+    // written there would be one that Total Commander never reads, and a line to remove would stay.
+    return files.OpenSectionFile(section, &error);
 }
 
 std::wstring PluginMatchPath(const TcContext& context, const std::wstring& stored) {

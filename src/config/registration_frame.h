@@ -11,7 +11,8 @@
 
 // Opens wincmd.ini (the context's wincmdIni) into `files` and returns the file that holds the
 // section, following its RedirectSection. Null, with the error "wincmd.ini", when wincmd.ini cannot
-// be loaded.
+// be loaded, and with "<file>: cannot read (<code>)" when the file the section is redirected to is
+// there but cannot be read.
 IniFile* OpenPluginSectionFile(ConfigFiles& files, const TcContext& context, const std::wstring& section,
                                std::wstring& error);
 

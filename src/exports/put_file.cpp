@@ -1,6 +1,7 @@
 // FsPutFileW: Total Commander copies (or moves) a local file into this file system, which installs
 // it. This is the host-facing part; InstallPlugin does the work.
 
+#include "config/config_lock.h"
 #include "config/tc_context.h"
 #include "exports/install_exports.h"
 #include "exports/keyboard_hook.h"
@@ -33,13 +34,24 @@ std::wstring InstalledText(const std::wstring& name) {
            UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
 }
 
-// The source of a move goes once the plugin is installed, unless it is a file that a registration
-// uses: the installed file itself (the plugin was moved out of its own folder) or another plugin's.
-void DeleteMovedSource(const WCHAR* localName) {
+// The source of a move goes once the plugin is installed, unless it is the installed file itself (the
+// plugin was moved out of its own folder) or a file that a registration uses. When the registrations
+// cannot be read, it stays too, and the user is told why. The configuration lock is held from the
+// read to the delete, so that no registration of the file comes in between.
+void DeleteMovedSource(const WCHAR* localName, bool sourceIsInstalled) {
+    if (sourceIsInstalled) return;
     TcContext context;
     std::wstring error;
-    if (!context.Locate(error) || IsUsed(ReadUsedFiles(context), IdentifyPath(localName))) return;
-    DeleteFileW(localName);
+    UsedFiles used;
+    if (context.Locate(error)) {
+        ConfigLock lock(context.wincmdIni);
+        if (lock.Held(error) && ReadUsedFiles(context, used, error)) {
+            if (!IsUsed(used, IdentifyPath(localName))) DeleteFileW(localName);
+            return;
+        }
+    }
+    ShowMessage(std::wstring(UiText(L"Die verschobene Datei blieb, wo sie war.", L"The moved file was kept where it was.")) +
+                L" " + UsedFilesUnreadText(error));
 }
 
 int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
@@ -50,7 +62,9 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     if (ReportProgress(localName, remoteName, 0) != 0) return FS_FILE_USERABORT;
 
     std::wstring installedName, message;
-    const InstallResult result = InstallPlugin(localName ? localName : L"", installedName, message);
+    bool sourceIsInstalled = false;
+    const InstallResult result =
+        InstallPlugin(localName ? localName : L"", installedName, message, OwnMachineType, &sourceIsInstalled);
     InvalidateListings();
     if (result == Cancelled) return FS_FILE_USERABORT;
     if (result == Failed) {
@@ -59,7 +73,7 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
         return FS_FILE_WRITEERROR;
     }
     ReportProgress(localName, remoteName, 100);
-    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName);
+    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName, sourceIsInstalled);
     NotifyRestartOnce();
     // The confirmation goes the same way as a warning: the host's message, else a message box.
     if (CurrentSettings().messageAfterInstall) ShowMessage(InstalledText(installedName));

@@ -77,7 +77,7 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
 
 bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone) {
     // Nothing to move; and some shells would ask whether to destroy what they cannot find.
-    if (!PathExists(path)) return false;
+    if (!PathExists(path)) return true;
     std::wstring list = path;
     list.push_back(L'\0');  // the second NUL ends the list of one name
     SHFILEOPSTRUCTW operation = {};
@@ -86,8 +86,11 @@ bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone) {
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
     // Where no recycle bin takes an item, Windows destroys it instead; with this flag it asks first.
     if (ifNone == IfNoRecycleBin::AskFirst) operation.fFlags |= FOF_WANTNUKEWARNING;
+    // Neither the result nor fAnyOperationsAborted tells reliably what happened (the flag is set for a
+    // No to the question, but also for an item the system gave up on without a word): what is left
+    // on disk does.
     SHFileOperationW(&operation);
-    return operation.fAnyOperationsAborted != FALSE;
+    return !PathExists(path);
 }
 
 int PluginTypeFromExtension(const std::wstring& extension) {

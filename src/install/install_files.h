@@ -33,9 +33,9 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
 // (AskFirst); the installer's own temporary folders go without a question.
 enum class IfNoRecycleBin { AskFirst, DestroyQuietly };
 
-// Moves a file or a whole folder to the recycle bin. True when the user, asked whether to destroy it
-// instead, said No. Reports nothing else: callers that need to know test afterwards whether the path
-// is gone.
+// Moves a file or a whole folder to the recycle bin. True when the path is gone afterwards (or was
+// not there). What the system reports about the operation decides nothing: an item it could not
+// move (in use), or that the user chose not to destroy, is simply still there.
 bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone);
 
 // ".wlx" 0, ".wcx" 1, ".wdx" 2, ".wfx" 3, each also with "64" and in any case; anything else -1.

@@ -117,7 +117,12 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     }
 
     // The first folder of that name that no other plugin uses.
-    const UsedFiles used = ReadUsedFiles(context);
+    UsedFiles used;
+    std::wstring readError;
+    if (!ReadUsedFiles(context, used, readError)) {
+        message = UsedFilesUnreadText(readError);
+        return false;
+    }
     for (int number = 1; number <= kLastSuffix; ++number) {
         const std::wstring name = number == 1 ? base : base + L" (" + std::to_wstring(number) + L")";
         if (!IsUsableFolderName(name)) break;
@@ -138,4 +143,17 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
                                  request.typeFolder + L"\\" + base,
                                  base + L" (" + std::to_wstring(kLastSuffix) + L")");
     return false;
+}
+
+bool OtherPluginsFiles(const TcContext& context, const std::wstring& folder, const std::wstring& pluginFile,
+                       std::vector<PathIdentity>& files, std::wstring& message) {
+    UsedFiles used;
+    std::wstring readError;
+    if (!ReadUsedFiles(context, used, readError)) {
+        message = UsedFilesUnreadText(readError);
+        return false;
+    }
+    const std::wstring file = folder + L"\\" + pluginFile;
+    files = UsedFilesBelow(used, IdentifyPath(folder), {IdentifyPath(file), IdentifyPath(TwinFileName(file))});
+    return true;
 }

@@ -5,10 +5,12 @@
 // plugin goes into "<name> (2)", "<name> (3)" and so on instead. An update of the plugin itself (its
 // own file name, registered in that folder) goes where it went before.
 
+#include "config/path_identity.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <string>
+#include <vector>
 
 struct InstallFolderRequest {
     std::wstring typeFolder;        // <plugin base folder>\<wlx|wcx|wdx|wfx>
@@ -22,6 +24,14 @@ struct InstallFolderRequest {
 // the text naming a file of another plugin that the install would replace.
 bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
                          std::wstring& targetFolder, std::wstring& message);
+
+// What other plugins have in the folder: the used files at or below it, apart from the plugin file
+// (relative to the folder) and its twin. False with the message to show when the registrations
+// cannot be read. An install that lets go of the configuration lock after choosing the folder (to ask
+// the user) compares this list before and after: a new member means that another plugin was
+// installed into the folder in between.
+bool OtherPluginsFiles(const TcContext& context, const std::wstring& folder, const std::wstring& pluginFile,
+                       std::vector<PathIdentity>& files, std::wstring& message);
 
 // A name that can be made as a folder below the type folder: not empty, at most 255 characters, none
 // of the characters \ / : * ? " < > | or a control character, not ending in a dot or a blank (Windows

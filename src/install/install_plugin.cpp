@@ -1,5 +1,6 @@
 #include "install/install_plugin.h"
 
+#include "config/config_lock.h"
 #include "config/file_io.h"
 #include "config/packer_extensions.h"
 #include "config/path_identity.h"
@@ -17,6 +18,8 @@
 #include "tree/listings.h"
 
 #include <windows.h>
+
+#include <optional>
 
 namespace {
 
@@ -79,23 +82,37 @@ bool CopyIntoPlace(const std::wstring& source, const std::wstring& target) {
 
 const wchar_t* NoExtensionText() { return UiText(L"Keine Dateiendung angegeben.", L"No file extension given."); }
 
-// The packer's extensions: those of pluginst.inf, else those the user types. Texts that are no
-// extension (see NormalizeExtensionList) count as none; empty when there is none at all.
-std::vector<std::wstring> PackerExtensions(const std::wstring& defaultExtension, const std::wstring& pluginFile) {
-    std::vector<std::wstring> extensions = NormalizeExtensionList(SplitList(defaultExtension));
-    if (!extensions.empty()) return extensions;
+// The packer's extensions that the user types; texts that are no extension (see
+// NormalizeExtensionList) count as none. Empty when there is none at all.
+std::vector<std::wstring> AskForPackerExtensions(const std::wstring& pluginFile) {
     std::wstring typed = FileStem(pluginFile).substr(0, 255);
-    if (AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
-                          L"File extensions for this packer plugin (separated by commas):"),
-                   typed, 256))
-        extensions = NormalizeExtensionList(SplitList(typed));
-    return extensions;
+    if (!AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
+                           L"File extensions for this packer plugin (separated by commas):"),
+                    typed, 256))
+        return {};
+    return NormalizeExtensionList(SplitList(typed));
+}
+
+// True when `now` holds a file that `before` did not: a registration that came in between.
+bool GainedAny(const std::vector<PathIdentity>& before, const std::vector<PathIdentity>& now) {
+    for (const PathIdentity& file : now) {
+        bool known = false;
+        for (const PathIdentity& old : before) known = known || SamePlace(file, old);
+        if (!known) return true;
+    }
+    return false;
+}
+
+const wchar_t* FolderTakenMeanwhileText() {
+    return UiText(L"Inzwischen wurde ein anderes Plugin in denselben Ordner installiert; dieses Plugin wurde nicht "
+                  L"angemeldet:",
+                  L"Meanwhile another plugin was installed into the same folder; this plugin was not registered:");
 }
 
 }  // namespace
 
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
-                            unsigned short ownMachine) {
+                            unsigned short ownMachine, bool* sourceIsInstalled) {
     TcContext context;
     if (!context.Locate(message)) return Failed;
     context.storePathWithVariable = CurrentSettings().storePathWithVariable;
@@ -153,6 +170,13 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
                                      PluginTypeWord(type), FileStem(pluginFile))))
         return Cancelled;
 
+    // The configuration lock is held from choosing the folder to the registration, so that two
+    // installs (on two threads, or in a 32-bit and a 64-bit Total Commander) do not both find one
+    // folder free and copy into it. It is let go while the user is asked for a packer's extensions.
+    std::optional<ConfigLock> lock;
+    lock.emplace(context.wincmdIni);
+    if (!lock->Held(message)) return Failed;
+
     const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
     std::wstring targetFolder;
     if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
@@ -175,6 +199,8 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
                 return Failed;
             }
         }
+        if (sourceIsInstalled)
+            *sourceIsInstalled = SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
         const std::wstring twin = TwinFileName(pluginFile);
         if (PathExists(sourceFolder + L"\\" + twin))
             CopyIntoPlace(sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin);
@@ -202,9 +228,23 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
             break;
         }
         case Packer: {
-            extensions = PackerExtensions(defaultExtension, pluginFile);
+            extensions = NormalizeExtensionList(SplitList(defaultExtension));
+            if (!extensions.empty()) break;
+            // The question waits for the user: the lock is let go around it, and the folder checked
+            // again after it, as another install may have registered a plugin in it meanwhile.
+            std::vector<PathIdentity> othersBefore, othersNow;
+            if (!OtherPluginsFiles(context, targetFolder, pluginFile, othersBefore, message)) return Failed;
+            lock.reset();
+            extensions = AskForPackerExtensions(pluginFile);
             if (extensions.empty()) {
                 message = NoExtensionText();
+                return Failed;
+            }
+            lock.emplace(context.wincmdIni);
+            if (!lock->Held(message)) return Failed;
+            if (!OtherPluginsFiles(context, targetFolder, pluginFile, othersNow, message)) return Failed;
+            if (GainedAny(othersBefore, othersNow)) {
+                message = std::wstring(FolderTakenMeanwhileText()) + L"\r\n\r\n" + targetFolder;
                 return Failed;
             }
             break;

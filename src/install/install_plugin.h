@@ -17,6 +17,11 @@ enum InstallResult : int {
 
 // The temporary folder of an archive is always in the recycle bin when this returns. The out texts
 // are only assigned, never cleared. `ownMachine` is the processor type of the Total Commander that
-// loads the plugin (this build's, unless a test plays the other build).
+// loads the plugin (this build's, unless a test plays the other build). `sourceIsInstalled`, when
+// given, is set to true when the dropped plugin file is itself the installed file (it was dropped
+// from its own install folder, so nothing was copied): a move must then keep it.
+//
+// The configuration lock is held from the choice of the folder to the registration, and never while
+// the user is asked something.
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
-                            unsigned short ownMachine = OwnMachineType);
+                            unsigned short ownMachine = OwnMachineType, bool* sourceIsInstalled = nullptr);

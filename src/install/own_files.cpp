@@ -3,16 +3,25 @@
 #include "config/registered_files.h"
 #include "config/string_helpers.h"
 #include "install/install_files.h"
+#include "settings/language.h"
 
 #include <windows.h>
 
-UsedFiles ReadUsedFiles(const TcContext& context) {
-    UsedFiles used;
-    for (const std::wstring& path : RegisteredPluginPaths(context)) {
+bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
+    used.files.clear();
+    std::vector<std::wstring> paths;
+    if (!RegisteredPluginPaths(context, paths, error)) return false;
+    for (const std::wstring& path : paths) {
         used.files.push_back(IdentifyPath(path));
         if (HasPluginExtension(path)) used.files.push_back(IdentifyPath(TwinFileName(path)));
     }
-    return used;
+    return true;
+}
+
+std::wstring UsedFilesUnreadText(const std::wstring& error) {
+    return std::wstring(UiText(L"Welche Dateien die anderen angemeldeten Plugins verwenden, ließ sich nicht lesen:",
+                               L"Which files the other registered plugins use could not be read:")) +
+           L"\r\n\r\n" + error;
 }
 
 bool IsUsed(const UsedFiles& used, const PathIdentity& file) {

@@ -16,8 +16,13 @@ struct UsedFiles {
 };
 
 // The files of every registration in wincmd.ini as it is now (active and inactive, all four kinds),
-// each with its twin.
-UsedFiles ReadUsedFiles(const TcContext& context);
+// each with its twin. False with the error of RegisteredPluginPaths when they cannot all be read:
+// then no file may be taken for unused. Hold the configuration lock around the read and what is
+// decided on it, so that no registration comes or goes in between.
+bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error);
+
+// The message for used files that could not be read: a lead sentence and the error.
+std::wstring UsedFilesUnreadText(const std::wstring& error);
 
 bool IsUsed(const UsedFiles& used, const PathIdentity& file);
 

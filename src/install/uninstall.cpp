@@ -1,5 +1,6 @@
 #include "install/uninstall.h"
 
+#include "config/config_lock.h"
 #include "config/file_io.h"
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
@@ -59,30 +60,27 @@ bool IsOwnInstallFolder(const TcContext& context, const PathIdentity& folder, Pl
 // Moves the uninstalled plugin's files to the recycle bin: its own install folder as a whole when no
 // remaining registration uses a file in it, else its file and the twin beside it unless a remaining
 // registration uses them. A path that names no plugin file (a folder, another kind of file) is the
-// plugin's own in no sense: nothing on disk is touched.
-PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry) {
+// plugin's own in no sense: nothing on disk is touched. Neither is anything when the remaining
+// registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
+// there, not what the system reports: a file it could not recycle, or that the user chose not to
+// destroy, is left, whichever way the operation ended.
+PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
-    const UsedFiles used = ReadUsedFiles(context);  // read after the removal: the other registrations
+    UsedFiles used;  // the other registrations: read after the removal, under the same lock
+    if (!ReadUsedFiles(context, used, error)) return PluginFiles::Unchecked;
 
     const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
-    if (IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty()) {
-        if (MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst)) return PluginFiles::KeptByUser;
-        return PathExists(folder.longPath) ? PluginFiles::InUse : PluginFiles::Removed;
-    }
+    if (IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty())
+        return MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst) ? PluginFiles::Removed : PluginFiles::Left;
 
-    bool shared = false, inUse = false, kept = false;
+    bool shared = false, left = false;
     for (const std::wstring& file : {entry.path, TwinFileName(entry.path)}) {
         if (!PathExists(file) || IsFolder(file)) continue;
-        if (IsUsed(used, IdentifyPath(file))) {
-            shared = true;
-            continue;
-        }
-        if (MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) kept = true;
-        else if (PathExists(file)) inUse = true;
+        if (IsUsed(used, IdentifyPath(file))) shared = true;
+        else if (!MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) left = true;
     }
-    if (inUse) return PluginFiles::InUse;
-    if (shared) return PluginFiles::Shared;
-    return kept ? PluginFiles::KeptByUser : PluginFiles::Removed;
+    if (left) return PluginFiles::Left;
+    return shared ? PluginFiles::Shared : PluginFiles::Removed;
 }
 
 }  // namespace
@@ -96,17 +94,22 @@ std::wstring UninstallQuestion(const PluginEntry& entry) {
 bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files) {
     TcContext context;
     if (!context.Locate(error)) return false;
+    // One hold of the configuration lock from the removal to the last file moved (the changes below
+    // take it again on this thread): an install of this plugin on another thread or in another Total
+    // Commander waits, rather than registering files that are about to go to the recycle bin.
+    ConfigLock lock(context.wincmdIni);
+    if (!lock.Held(error)) return false;
     if (!RemovePluginEntries(context, entry, error)) return false;
     InvalidateListings();
-    files = RecyclePluginFiles(context, entry);
+    files = RecyclePluginFiles(context, entry, error);
     return true;
 }
 
-void ReportUninstall(const PluginEntry& entry, PluginFiles files) {
+void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wstring& detail) {
     NotifyRestartOnce();
     const std::wstring quoted = std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + entry.name + L"\"";
     switch (files) {
-        case PluginFiles::InUse:
+        case PluginFiles::Left:
             ShowMessage(quoted + UiText(L" wurde abgemeldet, seine Dateien sind aber noch in Benutzung. Nach einem "
                                         L"Neustart von Total Commander können sie gelöscht werden.",
                                         L" was unregistered, but its files are still in use. They can be deleted "
@@ -125,8 +128,12 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files) {
                                         L" was unregistered. Its files were left where they are: another registered "
                                         L"plugin uses them."));
             return;
+        case PluginFiles::Unchecked:
+            ShowMessage(quoted + UiText(L" wurde abgemeldet. Seine Dateien wurden nicht angetastet.",
+                                        L" was unregistered. Its files were left where they are.") +
+                        L" " + UsedFilesUnreadText(detail));
+            return;
         case PluginFiles::Removed:
-        case PluginFiles::KeptByUser:
             if (CurrentSettings().messageAfterUninstall)
                 ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
                             UiText(L"Total Commander übernimmt das nach einem Neustart.",
@@ -144,6 +151,6 @@ UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
                     L"\r\n\r\n" + error);
         return UninstallOutcome::Failed;
     }
-    ReportUninstall(entry, files);
+    ReportUninstall(entry, files, error);
     return UninstallOutcome::Uninstalled;
 }

@@ -4,8 +4,9 @@
 // folder, or else the plugin file and its twin of the other processor type. Only the plugin's own
 // files ever go: a file or folder that a remaining registration uses stays, and a registration whose
 // path names no plugin file (a folder, Total Commander's folder, any other file) loses its line and
-// nothing on disk. Files Total Commander still holds stay, and the user is told they can be deleted
-// after a restart.
+// nothing on disk; so does every registration when the remaining ones cannot all be read. Files that
+// are still there afterwards (Total Commander holds them, or the user chose not to destroy what no
+// recycle bin took) stay, and the user is told they can be deleted after a restart.
 //
 // FsDeleteFileW and the properties dialog's Uninstall button both go through AskAndUninstall: the
 // question (optional), UninstallPlugin, then ReportUninstall or the failure message.
@@ -18,20 +19,22 @@ std::wstring UninstallQuestion(const PluginEntry& entry);
 
 // What became of the files of an unregistered plugin.
 enum class PluginFiles {
-    Removed,     // in the recycle bin (or there were none)
-    InUse,       // some file or the folder is still there: Total Commander holds it
-    NotOwn,      // the registered path names no plugin file: nothing on disk was touched
-    Shared,      // a remaining registration uses them: they stay
-    KeptByUser,  // no recycle bin could take them, and the user chose not to destroy them
+    Removed,    // in the recycle bin (or there were none)
+    Left,       // some file or the folder is still there: Total Commander holds it, or no recycle bin
+                // could take it and the user chose not to destroy it
+    NotOwn,     // the registered path names no plugin file: nothing on disk was touched
+    Shared,     // a remaining registration uses them: they stay
+    Unchecked,  // the remaining registrations could not all be read: nothing on disk was touched
 };
 
 // False with `error` when wincmd.ini cannot be found or the registration not removed; nothing on disk
-// is touched then. On success `files` tells what became of the plugin's files.
+// is touched then. On success `files` tells what became of the plugin's files, and with Unchecked
+// `error` tells why the other registrations could not be read.
 bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files);
 
 // The restart notice, and the message for `files`: the uninstalled message when MessageAfterUninstall
-// is on; files left behind are reported whatever the setting says.
-void ReportUninstall(const PluginEntry& entry, PluginFiles files);
+// is on; files left behind are reported whatever the setting says (`detail`: the error of Unchecked).
+void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wstring& detail = std::wstring());
 
 enum class UninstallOutcome { Declined, Failed, Uninstalled };
 

@@ -56,8 +56,10 @@ RequestAnswer NextAnswer(TcHost* host) {
 int WINAPI RecordProgressW(int pluginNr, WCHAR* source, WCHAR* target, int percent) {
     TcHost* host = HostFor(pluginNr);
     if (!host) return 0;
+    const ProgressCall call{pluginNr, BoundedText(source), BoundedText(target), percent};
+    if (host->onProgress) host->onProgress(call);
     std::lock_guard<std::mutex> lock(host->recordsLock);
-    host->progress.push_back({pluginNr, BoundedText(source), BoundedText(target), percent});
+    host->progress.push_back(call);
     return host->progressResult;
 }
 
@@ -79,6 +81,7 @@ BOOL WINAPI RecordRequestW(int pluginNr, int type, WCHAR* title, WCHAR* text, WC
     call.hadBuffer = returned != nullptr;
     call.maxLength = maxLength;
     if (returned && maxLength > 0) call.defaultText = BoundedText(returned, static_cast<size_t>(maxLength));
+    if (host->onRequest) host->onRequest(call);
     std::lock_guard<std::mutex> lock(host->recordsLock);
     host->requests.push_back(call);
     RequestAnswer answer = NextAnswer(host);

@@ -224,6 +224,10 @@ public:
     std::vector<ProgressCall> progress;
     std::deque<RequestAnswer> answers;  // used up front to back; when empty, every request gets TRUE
     int progressResult = 0;             // what ProgressProcW returns (non-zero: the user aborted)
+    // Called on the plugin's thread as each request or progress call (W form) comes in, before it is
+    // answered and outside `recordsLock`: a test acts here while the plugin waits for the host.
+    std::function<void(const RequestCall&)> onRequest;
+    std::function<void(const ProgressCall&)> onProgress;
     void ClearRecords();
 
     // Listing, through FsFindFirstW/FsFindNextW/FsFindClose (or the narrow twins).

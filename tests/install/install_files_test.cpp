@@ -178,9 +178,9 @@ TEST(InstallFiles, RecycleBin) {
     WriteBytes(dir.Path(L"gone\\sub\\b.txt"), "b");
     WriteBytes(dir.Path(L"file.txt"), "f");
     WriteBytes(dir.Path(L"stays.txt"), "s");
-    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"gone"), IfNoRecycleBin::AskFirst));
-    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"file.txt"), IfNoRecycleBin::DestroyQuietly));
-    EXPECT_FALSE(MoveToRecycleBin(dir.Path(L"missing"), IfNoRecycleBin::AskFirst));
+    EXPECT_TRUE(MoveToRecycleBin(dir.Path(L"gone"), IfNoRecycleBin::AskFirst));
+    EXPECT_TRUE(MoveToRecycleBin(dir.Path(L"file.txt"), IfNoRecycleBin::DestroyQuietly));
+    EXPECT_TRUE(MoveToRecycleBin(dir.Path(L"missing"), IfNoRecycleBin::AskFirst));
     EXPECT_EQ(FilesBelow(dir.path()), std::vector<std::wstring>{L"stays.txt"});
     EXPECT_FALSE(FileExistsW(dir.Path(L"gone")));
 }

@@ -6,6 +6,7 @@
 #include "host/tc_host.h"
 #include "support/test_support.h"
 #include "support/tiny_plugins.h"
+#include "support/window_driver.h"
 #include "support/zip_archive.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,44 @@ inline std::vector<std::wstring> FilesBelow(const std::wstring& root) {
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// Answers every question the system asks on this thread (a message box) with `answer`, and counts
+// them.
+struct SystemQuestions {
+    int asked = 0;
+    TimerScript script;
+    explicit SystemQuestions(int answer, int expected = 1) : script(Steps(answer, expected), 20, 20000) {}
+    std::vector<ScriptStep> Steps(int answer, int expected) {
+        std::vector<ScriptStep> steps;
+        for (int i = 0; i < expected; ++i)
+            steps.push_back([this, answer] {
+                HWND box = FindMessageBox();
+                if (!box) return false;
+                ++asked;
+                AnswerMessageBox(box, answer);
+                return true;
+            });
+        return steps;
+    }
+};
+
+// A file held open for the scope as Total Commander holds a loaded plugin, or another program a file
+// it is writing: with `share` 0 nobody else can read it; without FILE_SHARE_DELETE it can be neither
+// moved nor deleted.
+struct HeldFile {
+    HANDLE handle;
+    explicit HeldFile(const std::wstring& path, DWORD share = 0)
+        : handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << U8(path);
+    }
+    ~HeldFile() { Release(); }
+    void Release() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+};
 
 // A Total Commander folder (wincmd.ini, fsplugin.ini [Tovrel]) with the plugin started by the host,
 // and a folder outside it from which files are dropped.

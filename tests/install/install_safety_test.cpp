@@ -1,12 +1,17 @@
 // Installing touches no file that another plugin uses and reports success only for a registration
-// that Total Commander can load: a move of the installed file itself, an archive that names another
-// plugin's folder, a file64 outside the archive, names that wincmd.ini's code page cannot hold,
-// folder names that cannot be made, and two installs at the same time.
+// that Total Commander can load: a move of the installed file itself, registrations that cannot be
+// read, an archive that names another plugin's folder, a file64 outside the archive, names that
+// wincmd.ini's code page cannot hold, folder names that cannot be made, and installs at the same time
+// (also into one folder name, and beside a packer whose user is still typing its extensions).
 
 #include "install/install_fixture.h"
 #include "install/install_folder.h"
 
 #include "config/string_helpers.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace installtest;
 using tchost::RT_MsgOK;
@@ -42,6 +47,72 @@ TEST(InstallSafety, AMoveOfThePluginsOwnFileKeepsIt) {
     EXPECT_EQ(setup.Put(own, L"\\Lister\\Viewer.wlx64", tchost::FS_COPYFLAGS_MOVE), tchost::FS_FILE_OK);
     EXPECT_EQ(ReadBytes(own), PluginBytes(kTinyLister)) << "the installed file is the source: it stays";
     EXPECT_EQ(setup.host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Viewer"});
+}
+
+TEST(InstallSafety, AMoveOfThePluginsOwnFileKeepsItWithoutReadingTheRegistrationsAgain) {
+    // The lister section lives in a file of its own, which another program opens for itself after
+    // the registration: the new registration can no longer be read, but the install knows that the
+    // source is the installed file.
+    InstallHost setup("[ListerPlugins]\r\nRedirectSection=lister.ini\r\n", kQuiet);
+    WriteBytes(setup.tc.Path(L"lister.ini"), "[ListerPlugins]\r\n");
+    const std::wstring own = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+    WriteBytes(own, PluginBytes(kTinyLister));
+    std::unique_ptr<HeldFile> held;
+    setup.host.onProgress = [&](const tchost::ProgressCall& call) {
+        if (call.percent == 100) held = std::make_unique<HeldFile>(setup.tc.Path(L"lister.ini"));
+    };
+    EXPECT_EQ(setup.Put(own, L"\\Lister\\Viewer.wlx64", tchost::FS_COPYFLAGS_MOVE), tchost::FS_FILE_OK);
+    held.reset();
+    EXPECT_EQ(ReadBytes(own), PluginBytes(kTinyLister)) << "the installed file is the source: it stays";
+    EXPECT_EQ(ReadBytes(setup.tc.Path(L"lister.ini")),
+              "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n"
+              "0_detect=\"EXT=\"TXT\" | FIND(\"\xE4\")\"\r\n");
+    EXPECT_TRUE(setup.Requests(RT_MsgOK).empty());
+}
+
+TEST(InstallSafety, NothingIsWrittenWhenTheOtherRegistrationsCannotBeRead) {
+    // The content plugins live in a file of their own, which another program holds open.
+    const std::string ini = "[ContentPlugins]\r\nRedirectSection=content.ini\r\n"
+                            "[InactivePlugins]\r\nRedirectSection=inactive.ini\r\n";
+    InstallHost setup(ini, kQuiet);
+    WriteBytes(setup.tc.Path(L"content.ini"), "[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Shared\\Info.wdx64\r\n");
+    WriteBytes(setup.tc.Path(L"inactive.ini"),
+               "[InactivePlugins]\r\nListerPlugins;%COMMANDER_PATH%\\plugins\\wlx\\Old.wlx64;0;=\r\n");
+    WriteBytes(setup.Plugins(L"wlx\\Shared\\Info.wdx64"), "other's plugin");
+    const std::wstring old = setup.Plugins(L"wlx\\Old.wlx64");
+    WriteBytes(old, PluginBytes(kTinyLister));
+    const std::wstring unread = L"Which files the other registered plugins use could not be read:\r\n\r\n";
+
+    {
+        // An archive that would write into the folder of the plugin that cannot be seen is refused.
+        HeldFile held(setup.tc.Path(L"content.ini"));
+        const std::wstring archive = setup.DropZip(
+            L"new.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=New.wlx64\r\ndefaultdir=Shared\r\n"},
+                         {"New.wlx64", PluginBytes(kTinyLister)}, {"Info.wdx64", "hostile"}});
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  std::vector<std::wstring>{Failure(unread + setup.tc.Path(L"content.ini") + L": cannot read (32)")});
+        EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), (std::vector<std::wstring>{L"Old.wlx64", L"Shared\\Info.wdx64"}));
+        EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Shared\\Info.wdx64")), "other's plugin");
+        EXPECT_EQ(setup.Ini(), ini);
+    }
+    {
+        // A move of a file that a disabled registration names installs it, and keeps the source when
+        // that registration can no longer be read by then.
+        std::unique_ptr<HeldFile> held;
+        setup.host.onProgress = [&](const tchost::ProgressCall& call) {
+            if (call.percent == 100) held = std::make_unique<HeldFile>(setup.tc.Path(L"inactive.ini"));
+        };
+        setup.host.ClearRecords();
+        EXPECT_EQ(setup.Put(old, L"\\Lister\\Old.wlx64", tchost::FS_COPYFLAGS_MOVE), tchost::FS_FILE_OK);
+        held.reset();
+        setup.host.onProgress = nullptr;
+        EXPECT_EQ(ReadBytes(old), PluginBytes(kTinyLister)) << "the disabled registration's file stays";
+        EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Old\\Old.wlx64")), PluginBytes(kTinyLister));
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  std::vector<std::wstring>{L"The moved file was kept where it was. " + unread +
+                                            setup.tc.Path(L"inactive.ini") + L": cannot read (32)"});
+    }
 }
 
 TEST(InstallSafety, AnArchiveNeverReplacesAnotherPluginsFiles) {
@@ -233,4 +304,71 @@ TEST(InstallSafety, TwoThreadsInstallingAtOnceLoseNoRegistration) {
     }
     EXPECT_EQ(setup.host.List(L"\\Lister").Names().size(), static_cast<size_t>(kEach));
     EXPECT_EQ(setup.host.List(L"\\Content").Names().size(), static_cast<size_t>(kEach));
+}
+
+TEST(InstallSafety, TwoInstallsIntoOneFolderNameAtOnceKeepTheirFilesApart) {
+    // Two archives name the same defaultdir and carry a file of the same name. They are installed on
+    // two threads at once, which meet at the install question and go on from there together, round
+    // after round under a new name.
+    InstallHost setup(kBaseIni, "MessageAfterInstall=0\r\n");
+    auto archive = [&](const std::string& plugin, const std::string& dir) {
+        return setup.DropZip(W(plugin + dir) + L".zip",
+                             {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=" + plugin + ".wlx64\r\ndefaultdir=" +
+                                                   dir + "\r\n"},
+                              {plugin + ".wlx64", PluginBytes(kTinyLister)},
+                              {"settings.ini", plugin}});
+    };
+    std::atomic<int> asked{0};
+    setup.host.onRequest = [&](const tchost::RequestCall&) {
+        ++asked;
+        for (int waited = 0; asked.load() < 2 && waited < 5000; ++waited) Sleep(1);
+    };
+    for (int round = 0; round < 4; ++round) {
+        const std::string dir = "Same" + std::to_string(round);
+        const std::wstring first = archive("A", dir), second = archive("B", dir);
+        int results[2] = {-1, -1};
+        asked = 0;
+        tchost::RunConcurrently({[&] { results[0] = setup.host.PutFile(first, L"\\Lister\\x", 0).value_or(-1); },
+                                 [&] { results[1] = setup.host.PutFile(second, L"\\Lister\\x", 0).value_or(-1); }});
+        EXPECT_EQ(results[0], tchost::FS_FILE_OK) << round;
+        EXPECT_EQ(results[1], tchost::FS_FILE_OK) << round;
+        // Each plugin is registered in a folder of its own, beside its own settings.
+        const std::string ini = setup.Ini();
+        for (const std::string plugin : {"A", "B"}) {
+            const std::string file = "\\" + plugin + ".wlx64\r\n";
+            const size_t at = ini.find(file);
+            ASSERT_NE(at, std::string::npos) << round << plugin << ini;
+            const std::string folders = "%COMMANDER_PATH%\\plugins\\wlx\\";
+            const size_t start = ini.rfind(folders, at) + folders.size();
+            const std::wstring folder = W(ini.substr(start, at - start));
+            EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\" + folder)),
+                      (std::vector<std::wstring>{W(plugin) + L".wlx64", L"settings.ini"}))
+                << round << plugin << ini;
+            EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\" + folder + L"\\settings.ini")), plugin) << round << ini;
+        }
+    }
+}
+
+TEST(InstallSafety, TheLockIsLetGoWhileAPackerWaitsForItsExtensions) {
+    // While the user types a packer's extensions, another install (on a thread of its own) goes on,
+    // and happens to take the packer's folder: the packer is then refused, and nothing of the other
+    // plugin is touched.
+    InstallHost setup(kBaseIni, kQuiet);
+    const std::wstring other = setup.DropZip(
+        L"other.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wcx\r\nfile=Other.wcx64\r\ndefaultdir=Pack\r\n"
+                                        "defaultextension=oth\r\n"},
+                       {"Other.wcx64", PluginBytes(kTinyPacker)}});
+    int otherResult = -1;
+    setup.host.onRequest = [&](const tchost::RequestCall& call) {
+        if (call.type != RT_Other) return;
+        std::thread([&] { otherResult = setup.host.PutFile(other, L"\\Lister\\x", 0).value_or(-1); }).join();
+    };
+    setup.host.answers = {{TRUE, std::wstring(L"tpk")}};
+    EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), tchost::FS_FILE_WRITEERROR);
+    EXPECT_EQ(otherResult, tchost::FS_FILE_OK) << "the other install did not wait for the question";
+    EXPECT_EQ(setup.Requests(RT_MsgOK),
+              std::vector<std::wstring>{Failure(L"Meanwhile another plugin was installed into the same folder; this "
+                                                L"plugin was not registered:\r\n\r\n" + setup.Plugins(L"wcx\\Pack"))});
+    EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + "\r\n[PackerPlugins]\r\noth=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Other.wcx64\r\n");
+    EXPECT_EQ(ReadBytes(setup.Plugins(L"wcx\\Pack\\Other.wcx64")), PluginBytes(kTinyPacker));
 }

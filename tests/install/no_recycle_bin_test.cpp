@@ -11,7 +11,6 @@
 #include "install/install_fixture.h"
 #include "install/leftover_files.h"
 #include "settings/manager_settings.h"
-#include "support/window_driver.h"
 
 #include <shellapi.h>
 
@@ -35,26 +34,6 @@ bool RecycleBinMissing() {
     return !FileExistsW(dir.Path(L"probe.txt")) && std::string(home) == "/dev/null";
 }
 
-// Answers every question the system asks on this thread with `answer`, and counts them.
-struct SystemQuestions {
-    int asked = 0;
-    TimerScript script;
-    explicit SystemQuestions(int answer, int expected = 1)
-        : script(Steps(answer, expected), 20, 20000) {}
-    std::vector<ScriptStep> Steps(int answer, int expected) {
-        std::vector<ScriptStep> steps;
-        for (int i = 0; i < expected; ++i)
-            steps.push_back([this, answer] {
-                HWND box = FindMessageBox();
-                if (!box) return false;
-                ++asked;
-                AnswerMessageBox(box, answer);
-                return true;
-            });
-        return steps;
-    }
-};
-
 }  // namespace
 
 TEST(NoRecycleBin, DISABLED_UninstalledFilesAreDestroyedOnlyAfterAQuestion) {
@@ -72,6 +51,10 @@ TEST(NoRecycleBin, DISABLED_UninstalledFilesAreDestroyedOnlyAfterAQuestion) {
     }
     EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")), (std::vector<std::wstring>{L"Viewer.ini", L"Viewer.wlx64"}))
         << "the user said No: nothing was destroyed";
+    EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+              std::vector<std::wstring>{L"The plugin \"Viewer\" was unregistered, but its files are still in use. They "
+                                        L"can be deleted after restarting Total Commander."})
+        << "the files are still there: never \"uninstalled\"";
     EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n");
     {
         SystemQuestions questions(IDYES);

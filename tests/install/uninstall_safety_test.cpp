@@ -1,6 +1,8 @@
 // Uninstalling moves only the plugin's own files, whatever wincmd.ini says: a registration that
 // names a folder, a folder that another registration uses under another spelling, and a file that a
-// second registration still names all stay where they are; only the lines go.
+// second registration still names all stay where they are; only the lines go. So does everything
+// when the other registrations cannot be read; files still there afterwards are reported as left,
+// whatever the system said; an install of the same plugin at the same time never loses its files.
 
 #include "install/install_fixture.h"
 
@@ -114,4 +116,81 @@ TEST(UninstallSafety, AFileThatASecondRegistrationUsesStays) {
     EXPECT_EQ(setup.host.DeleteEntry(L"\\Content\\00 Info"), TRUE);
     EXPECT_TRUE(FileExistsW(setup.Plugins(L"wdx\\Info.wdx64")));
     EXPECT_EQ(setup.Requests(tchost::RT_MsgOK), std::vector<std::wstring>{LeftShared(L"Info")});
+}
+
+TEST(UninstallSafety, NothingOnDiskIsTouchedWhenTheOtherRegistrationsCannotBeRead) {
+    // The content plugins live in a file of their own, which another program holds open: its
+    // registrations cannot be read, so no file can be proven unused.
+    InstallHost setup("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Shared\\A.wlx64\r\n"
+                      "1=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n"
+                      "[ContentPlugins]\r\nRedirectSection=content.ini\r\n",
+                      kAskNothing);
+    WriteBytes(setup.tc.Path(L"content.ini"), "[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Shared\\Info.wdx64\r\n"
+                                              "1=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n");
+    for (const wchar_t* file : {L"wlx\\Shared\\A.wlx64", L"wlx\\Shared\\Info.wdx64", L"wlx\\Loose.wlx64"})
+        WriteFakePe(setup.Plugins(file), 0x8664);
+    const std::vector<std::wstring> before = FilesBelow(setup.Plugins(L""));
+    ASSERT_EQ(setup.host.List(L"\\Content").Names(), (std::vector<std::wstring>{L"00 Info", L"01 Loose"}));
+    HeldFile held(setup.tc.Path(L"content.ini"));
+    const std::wstring unread = L"Which files the other registered plugins use could not be read:\r\n\r\n" +
+                                setup.tc.Path(L"content.ini") + L": cannot read (32)";
+
+    // A plugin whose own line cannot be read is not uninstalled at all.
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Content\\00 Info"), FALSE);
+    EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+              std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" + setup.tc.Path(L"content.ini") +
+                                        L": cannot read (32)"});
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"")), before);
+
+    for (const wchar_t* name : {L"A", L"Loose"}) {
+        setup.host.ClearRecords();
+        EXPECT_EQ(setup.host.DeleteEntry(std::wstring(L"\\Lister\\00 ") + name), TRUE) << U8(name);
+        EXPECT_EQ(FilesBelow(setup.Plugins(L"")), before) << U8(name) << ": nothing on disk was touched";
+        EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+                  std::vector<std::wstring>{L"The plugin \"" + std::wstring(name) +
+                                            L"\" was unregistered. Its files were left where they are. " + unread})
+            << U8(name);
+    }
+    EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n[ContentPlugins]\r\nRedirectSection=content.ini\r\n") << "the lines went";
+}
+
+TEST(UninstallSafety, FilesStillThereAfterwardsAreReportedAsLeft) {
+    // The plugin's file is in use, so it cannot go to the recycle bin; the system asks whether to
+    // destroy it instead, and the user says No. Whatever the system reports, the file is still there:
+    // the plugin is never "uninstalled", and the user hears of it even with the message off.
+    for (const std::string settings : {"", "MessageAfterUninstall=0\r\n"}) {
+        InstallHost setup("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Loose.wlx64\r\n", kAskNothing + settings);
+        WriteFakePe(setup.Plugins(L"wlx\\Loose.wlx64"), 0x8664);
+        {
+            HeldFile held(setup.Plugins(L"wlx\\Loose.wlx64"), FILE_SHARE_READ);
+            SystemQuestions questions(IDNO);
+            EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Loose"), TRUE) << settings;
+        }
+        EXPECT_TRUE(FileExistsW(setup.Plugins(L"wlx\\Loose.wlx64"))) << settings;
+        EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+                  std::vector<std::wstring>{L"The plugin \"Loose\" was unregistered, but its files are still in use. "
+                                            L"They can be deleted after restarting Total Commander."})
+            << settings;
+        EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n") << settings;
+    }
+}
+
+TEST(UninstallSafety, AnInstallOfTheSamePluginAtTheSameTimeIsNeverHalfUndone) {
+    // One thread uninstalls the plugin while another installs it again. Either may come first, but a
+    // plugin that is registered at the end has its files.
+    InstallHost setup("[Configuration]\r\nx=1\r\n", std::string(kAskNothing) + "AskBeforeInstall=0\r\n"
+                                                    "MessageAfterInstall=0\r\nMessageAfterUninstall=0\r\n");
+    const std::wstring archive = setup.DropZip(
+        L"viewer.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=Viewer.wlx64\r\ndefaultdir=Viewer\r\n"},
+                        {"Viewer.wlx64", PluginBytes(kTinyLister)},
+                        {"Viewer.ini", "settings"}});
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(setup.Put(archive), tchost::FS_FILE_OK) << round;
+        tchost::RunConcurrently({[&] { setup.host.DeleteEntry(L"\\Lister\\00 Viewer"); },
+                                 [&] { setup.host.PutFile(archive, L"\\Lister\\x", 0); }});
+        if (setup.Ini().find("Viewer.wlx64") != std::string::npos)
+            EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")),
+                      (std::vector<std::wstring>{L"Viewer.ini", L"Viewer.wlx64"}))
+                << round << ": registered, so its files are there";
+    }
 }

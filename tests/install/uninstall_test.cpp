@@ -211,7 +211,7 @@ TEST(Uninstall, FilesInUseAreReportedWhateverTheSetting) {
     UpdateSettings([&](ManagerSettings& s) { s.messageAfterUninstall = false; });
     PluginEntry entry;
     entry.name = L"Foo";
-    ReportUninstall(entry, PluginFiles::InUse);
+    ReportUninstall(entry, PluginFiles::Left);
     ReportUninstall(entry, PluginFiles::Removed);
     ApplySettings(saved);
     Host = HostCallbacks{};

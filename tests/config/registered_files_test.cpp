@@ -1,0 +1,68 @@
+// The registered plugin files are read whole or not at all: a list that misses a file would make that
+// file look unused to the code that moves, overwrites and deletes plugin files.
+
+#include "config/registered_files.h"
+
+#include "config/change_fixture.h"
+#include "config/config_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const char kIni[] =
+    "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\a.wlx\r\n"
+    "[PackerPlugins]\r\nRedirectSection=packers.ini\r\n"
+    "[ContentPlugins]\r\nRedirectSection=missing.ini\r\n0=c:\\p\\c.wdx\r\n"
+    "[InactivePlugins]\r\nRedirectSection=inactive.ini\r\n";
+
+}  // namespace
+
+TEST(RegisteredFiles, EveryRegistrationOrAnError) {
+    ChangeFixture f(kIni);
+    WriteBytes(f.tc.Path(L"packers.ini"), "[PackerPlugins]\r\nzip=64,c:\\p\\z.wcx64\r\n");
+    WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n");
+    std::vector<std::wstring> paths;
+    std::wstring error;
+    // A redirect to a file that is not there holds no registration: the section stays in wincmd.ini.
+    ASSERT_TRUE(RegisteredPluginPaths(f.context, paths, error)) << U8(error);
+    EXPECT_EQ(paths, (std::vector<std::wstring>{f.tc.Path(L"plugins\\a.wlx"), L"c:\\p\\z.wcx64", L"c:\\p\\c.wdx",
+                                                L"c:\\p\\f.wfx"}));
+
+    // A file that holds a section but cannot be read, and wincmd.ini itself gone: no list at all.
+    for (const wchar_t* held : {L"packers.ini", L"inactive.ini"}) {
+        HANDLE file = CreateFileW(f.tc.Path(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error)) << U8(held);
+        CloseHandle(file);
+        EXPECT_TRUE(paths.empty()) << U8(held);
+        EXPECT_EQ(error, f.tc.Path(held) + L": cannot read (32)");
+    }
+    DeleteFileW(f.tc.Ini().c_str());
+    EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(error, f.tc.Ini() + L": cannot read (2)");
+}
+
+TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
+    // Waits the lock's full time (30 s): another change that does not end leaves the list unknown.
+    ChangeFixture f(kIni);
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        ConfigLock lock(f.context.wincmdIni);
+        SetEvent(taken);
+        WaitForSingleObject(done, INFINITE);
+    });
+    WaitForSingleObject(taken, INFINITE);
+    std::vector<std::wstring> paths{L"stale"};
+    std::wstring error;
+    EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error));
+    SetEvent(done);
+    holder.join();
+    CloseHandle(taken);
+    CloseHandle(done);
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(error, f.context.wincmdIni + L": another change of it does not end");
+}
