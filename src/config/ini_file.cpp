@@ -329,10 +329,19 @@ IniFile* ConfigFiles::Open(const std::wstring& path) {
 
 namespace {
 
-// After a failed load: false when the file is simply not there (nothing is registered in it), else
-// true with the error naming the file and the system's code.
+// After a failed load: false when the file is simply not there, or its name can be no file at all
+// (nothing is registered in it), else true with the error naming the file and the system's code.
 bool UnreadableFile(const std::wstring& path, DWORD code, std::wstring& error) {
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_DRIVE:
+            return false;
+        default:
+            break;
+    }
     error = path + L": cannot read (" + std::to_wstring(code) + L")";
     return true;
 }

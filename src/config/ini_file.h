@@ -52,10 +52,11 @@ struct ConfigFiles {
     // spelled (separators, "." and "..", letter case); null when it cannot be loaded.
     IniFile* Open(const std::wstring& path);
     // The file that holds the section: the first file its RedirectSection keys name that can be
-    // loaded, else wincmd.ini itself. A redirect to a file that is not there is passed over, as is
-    // one that cannot be read, unless `error` is given: then a file that is there but cannot be read
-    // (locked, no access, a drive that does not answer), and wincmd.ini itself not loading, give null
-    // with "<path>: cannot read (<code>)", as the section's lines are not known.
+    // loaded, else wincmd.ini itself. A redirect to a file that is not there (or to a name that can
+    // be no file) is passed over, as is one that cannot be read, unless `error` is given: then a
+    // file that is there but cannot be read (locked, no access, a drive that does not answer), and
+    // wincmd.ini itself not loading, give null with "<path>: cannot read (<code>)", as the
+    // section's lines are not known.
     IniFile* OpenSectionFile(const std::wstring& section, std::wstring* error = nullptr);
     // False, with the error "<path>: the same file as <path>", when two changed copies are one file
     // on disk after all (a hard link, a short name, another drive letter): saving both would lose the

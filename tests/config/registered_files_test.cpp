@@ -16,6 +16,7 @@ const char kIni[] =
     "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\a.wlx\r\n"
     "[PackerPlugins]\r\nRedirectSection=packers.ini\r\n"
     "[ContentPlugins]\r\nRedirectSection=missing.ini\r\n0=c:\\p\\c.wdx\r\n"
+    "[FileSystemPlugins]\r\nRedirectSection=no|file.ini\r\nNet=c:\\p\\n.wfx\r\n"
     "[InactivePlugins]\r\nRedirectSection=inactive.ini\r\n";
 
 }  // namespace
@@ -26,10 +27,11 @@ TEST(RegisteredFiles, EveryRegistrationOrAnError) {
     WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n");
     std::vector<std::wstring> paths;
     std::wstring error;
-    // A redirect to a file that is not there holds no registration: the section stays in wincmd.ini.
+    // A redirect to a file that is not there, or to a name that can be no file, holds no
+    // registration: the section stays in wincmd.ini.
     ASSERT_TRUE(RegisteredPluginPaths(f.context, paths, error)) << U8(error);
     EXPECT_EQ(paths, (std::vector<std::wstring>{f.tc.Path(L"plugins\\a.wlx"), L"c:\\p\\z.wcx64", L"c:\\p\\c.wdx",
-                                                L"c:\\p\\f.wfx"}));
+                                                L"c:\\p\\n.wfx", L"c:\\p\\f.wfx"}));
 
     // A file that holds a section but cannot be read, and wincmd.ini itself gone: no list at all.
     for (const wchar_t* held : {L"packers.ini", L"inactive.ini"}) {
