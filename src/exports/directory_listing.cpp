@@ -66,9 +66,10 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    RecordListedFolder(rawPath ? rawPath : L"");
+    const std::wstring listedPath = rawPath ? rawPath : L"";
     auto listing = std::make_unique<DirectoryListing>();
     if (!FillListing(listing.get(), path)) {
+        RecordListedFolder(listedPath);
         ShowMessage(UiText(L"Die Datei wincmd.ini von Total Commander wurde nicht gefunden.",
                            L"Total Commander's wincmd.ini was not found."));
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -80,7 +81,7 @@ HANDLE FindFirst(const WCHAR* rawPath, WIN32_FIND_DATAW* findData) {
         names.emplace_back(item.cFileName);
         if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.emplace_back(item.cFileName);
     }
-    RecordListedNames(std::move(names), std::move(folders));
+    RecordListing(listedPath, std::move(names), std::move(folders));
     if (!NextListingItem(listing.get(), findData)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return INVALID_HANDLE_VALUE;

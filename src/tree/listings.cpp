@@ -418,8 +418,10 @@ void RecordListedFolder(const std::wstring& path) {
     State.listed.LastListedPath = path;
 }
 
-void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders) {
+void RecordListing(const std::wstring& path, std::vector<std::wstring> names, std::vector<std::wstring> folders) {
     ExclusiveLock lock;
+    State.listed.ListedOnce = true;
+    State.listed.LastListedPath = path;
     State.listed.ListedNames = std::move(names);
     State.listed.ListedFolders = std::move(folders);
 }

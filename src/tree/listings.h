@@ -74,10 +74,12 @@ ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force
 // every listing it consults on a second pass when the first (from the cache) finds nothing.
 std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries);
 
-// What the last directory listing showed. The listing records the folder before it is filled and
-// the item names once it succeeded.
+// What the last directory listing showed. A listing that succeeded records its folder, its item
+// names and its subfolders in one step, so that a listing on another thread (Total Commander lists
+// in the background too) never leaves the folder of one listing beside the names of the other. One
+// that failed records its folder only, and the names stay.
+void RecordListing(const std::wstring& path, std::vector<std::wstring> names, std::vector<std::wstring> folders = {});
 void RecordListedFolder(const std::wstring& path);
-void RecordListedNames(std::vector<std::wstring> names, std::vector<std::wstring> folders = {});
 ListedFolder LastListing();
 
 // Enabled before disabled; enabled by position, disabled by display name (ASCII case folded).

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 std::vector<std::wstring> messages;
@@ -66,4 +69,51 @@ TEST(DirectoryListing, NamesAreCutTo259Characters) {
     EXPECT_TRUE(NextListingItem(&listing, &item));
     EXPECT_FALSE(NextListingItem(&listing, &item));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+}
+
+// Total Commander lists in the background too (a copy that walks through folders) while the panel
+// lists: the record that the hotkeys read always holds one listing's folder with that listing's
+// names, never the folder of one beside the names of the other.
+TEST(DirectoryListing, TheFolderAndItsNamesAreRecordedTogether) {
+    TcFolder tc;
+    std::string ini = "[ListerPlugins]\r\n", content = "[ContentPlugins]\r\n";
+    for (int i = 0; i < 40; ++i) {
+        ini += std::to_string(i) + "=c:\\p\\L" + std::to_string(i) + ".wlx\r\n";
+        content += std::to_string(i) + "=c:\\p\\C" + std::to_string(i) + ".wdx\r\n";
+    }
+    tc.WriteIni(ini + content);
+    auto list = [](const wchar_t* path) {
+        WIN32_FIND_DATAW item = {};
+        HANDLE handle = FsFindFirstW(const_cast<WCHAR*>(path), &item);
+        if (handle != INVALID_HANDLE_VALUE) FsFindClose(handle);
+    };
+    list(L"\\Lister");
+    const std::vector<std::wstring> listers = LastListing().ListedNames;
+    list(L"\\Content");
+    const std::vector<std::wstring> contents = LastListing().ListedNames;
+    ASSERT_EQ(listers.size(), 40u);
+    ASSERT_NE(listers, contents);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, seen{0};
+    std::thread checker([&] {
+        while (!done) {
+            const ListedFolder listed = LastListing();
+            const std::vector<std::wstring>& expected = listed.LastListedPath == L"\\Lister" ? listers : contents;
+            if (listed.ListedNames != expected) ++torn;
+            ++seen;
+        }
+    });
+    std::thread panel([&] {
+        for (int i = 0; i < 150; ++i) list(L"\\Lister");
+    });
+    std::thread background([&] {
+        for (int i = 0; i < 150; ++i) list(L"\\Content");
+    });
+    panel.join();
+    background.join();
+    done = true;
+    checker.join();
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_EQ(torn.load(), 0) << "of " << seen.load() << " looks at the record";
 }

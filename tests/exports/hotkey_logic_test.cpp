@@ -116,8 +116,7 @@ TEST(HotkeyDecision, OwnListingFocusedWithTheCaretOnTheParent) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SetFocus(list);
     ASSERT_EQ(GetFocus(), list);
-    RecordListedFolder(L"\\Lister");
-    RecordListedNames({L"00 Foo", L"01 Bar"});
+    RecordListing(L"\\Lister", {L"00 Foo", L"01 Bar"});
 
     HWND found = nullptr;
     SendMessageW(list, LB_SETCURSEL, 0, 0);
@@ -126,14 +125,14 @@ TEST(HotkeyDecision, OwnListingFocusedWithTheCaretOnTheParent) {
     SendMessageW(list, LB_SETCURSEL, 1, 0);
     EXPECT_FALSE(IsOwnListingFocused(found)) << "caret on an entry";
     SendMessageW(list, LB_SETCURSEL, 0, 0);
-    RecordListedNames({L"00 Foo", L"01 Bar", L"02 Baz"});
+    RecordListing(L"\\Lister", {L"00 Foo", L"01 Bar", L"02 Baz"});
     EXPECT_FALSE(IsOwnListingFocused(found)) << "another item count";
-    RecordListedNames({});
+    RecordListing(L"\\Lister", {});
     EXPECT_FALSE(IsOwnListingFocused(found)) << "nothing listed";
     SendMessageW(list, LB_DELETESTRING, 0, 0);
     SendMessageW(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(L"[..]"));
     SendMessageW(list, LB_SETCURSEL, 0, 0);
-    RecordListedNames({L"00 Foo", L"01 Bar"});
+    RecordListing(L"\\Lister", {L"00 Foo", L"01 Bar"});
     EXPECT_TRUE(IsOwnListingFocused(found)) << "\"[..]\" as the parent";
     DestroyWindow(top);
     EXPECT_FALSE(IsOwnListingFocused(found));
