@@ -30,14 +30,20 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsFile(const std::wstring& path) { return PathExists(path) && !IsFolder(path); }
+
 // True when the folder, or a folder between it and the type folder, is a link: it may lead anywhere.
+// The way up is walked to the folder that is the type folder by identity, so that a spelling of
+// another length (a substituted drive, a link above the type folder) checks every folder between
+// too; a way that never meets the type folder counts as a link.
 bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
-    while (folder.size() > typeFolder.longPath.size()) {
+    while (!SamePlace(IdentifyPath(folder), typeFolder)) {
         const DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+        const size_t root = PathRoot(folder).size();
         const size_t sep = folder.rfind(L'\\');
-        if (sep == std::wstring::npos) break;
-        folder.resize(sep);
+        if (folder.size() <= root || sep == std::wstring::npos) return true;
+        folder.resize(sep < root ? root : sep);
     }
     return false;
 }
@@ -69,13 +75,16 @@ PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entr
     UsedFiles used;  // the other registrations: read after the removal, under the same lock
     if (!ReadUsedFiles(context, used, error)) return PluginFiles::Unchecked;
 
+    // The folder is the plugin's own only while the plugin is in it: a folder whose plugin file is
+    // long gone may hold the user's things by now.
     const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
-    if (IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty())
+    const bool pluginThere = IsFile(entry.path) || IsFile(TwinFileName(entry.path));
+    if (pluginThere && IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty())
         return MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst) ? PluginFiles::Removed : PluginFiles::Left;
 
     bool shared = false, left = false;
     for (const std::wstring& file : {entry.path, TwinFileName(entry.path)}) {
-        if (!PathExists(file) || IsFolder(file)) continue;
+        if (!IsFile(file)) continue;
         if (IsUsed(used, IdentifyPath(file))) shared = true;
         else if (!MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) left = true;
     }

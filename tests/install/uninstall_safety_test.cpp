@@ -194,3 +194,20 @@ TEST(UninstallSafety, AnInstallOfTheSamePluginAtTheSameTimeIsNeverHalfUndone) {
                 << round << ": registered, so its files are there";
     }
 }
+
+TEST(UninstallSafety, AFolderWithoutThePluginFileIsNotTheFoldersOwner) {
+    // The plugin file was deleted by hand long ago, and the user keeps other things in its folder
+    // now: only the stale line goes. With its file (or only its twin) there, the folder is its own.
+    for (const wchar_t* present : {L"", L"Tools.wlx64", L"Tools.wlx"}) {
+        InstallHost setup("[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Tools\\Tools.wlx\r\n", kAskNothing);
+        WriteBytes(setup.Plugins(L"wlx\\Tools\\notes.txt"), "the user's");
+        if (*present) WriteFakePe(setup.Plugins(std::wstring(L"wlx\\Tools\\") + present), 0x8664);
+        EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Tools"), TRUE) << U8(present);
+        EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n") << U8(present);
+        if (*present) {
+            EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Tools"))) << U8(present) << ": the plugin's own folder went";
+        } else {
+            EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Tools")), std::vector<std::wstring>{L"notes.txt"});
+        }
+    }
+}
