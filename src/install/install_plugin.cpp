@@ -186,8 +186,11 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
     CreateDirectoryW(typeFolder.c_str(), nullptr);
 
     if (!extraction.path.empty()) {
+        // The archive's pluginst.inf is copied with the tree and taken out again; a pluginst.inf that
+        // the folder held before is not the archive's.
+        const bool broughtInf = PathExists(extraction.path + L"\\pluginst.inf");
         const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine);
-        DeleteFileW((targetFolder + L"\\pluginst.inf").c_str());
+        if (broughtInf) DeleteFileW((targetFolder + L"\\pluginst.inf").c_str());
         extraction.Recycle();
         if (!copied) return Failed;
     } else {

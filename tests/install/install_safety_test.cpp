@@ -372,3 +372,18 @@ TEST(InstallSafety, TheLockIsLetGoWhileAPackerWaitsForItsExtensions) {
     EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + "\r\n[PackerPlugins]\r\noth=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Other.wcx64\r\n");
     EXPECT_EQ(ReadBytes(setup.Plugins(L"wcx\\Pack\\Other.wcx64")), PluginBytes(kTinyPacker));
 }
+
+TEST(InstallSafety, OnlyTheArchivesOwnPluginstInfIsTakenOut) {
+    // The user unpacked the plugin into its folder by hand once, with its pluginst.inf; an archive
+    // without one installs over it and leaves that file alone. An archive with one takes its own out.
+    InstallHost setup(kBaseIni, kQuiet);
+    WriteBytes(setup.Plugins(L"wlx\\Viewer\\pluginst.inf"), "the user's");
+    const std::string lister = PluginBytes(kTinyLister);
+    EXPECT_EQ(setup.Put(setup.DropZip(L"bare.zip", {{"Viewer.wlx64", lister}})), tchost::FS_FILE_OK);
+    EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Viewer\\pluginst.inf")), "the user's");
+
+    EXPECT_EQ(setup.Put(setup.DropZip(L"full.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=Viewer.wlx64\r\n"},
+                                                    {"Viewer.wlx64", lister}})),
+              tchost::FS_FILE_OK);
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")), std::vector<std::wstring>{L"Viewer.wlx64"});
+}
