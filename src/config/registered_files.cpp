@@ -5,25 +5,6 @@
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 
-namespace {
-
-// The values of the key lines of [FileSystemPlugins], read as the records read them: a ';' in the
-// first column is a comment; no key, a '$' key and RedirectSection are not plugins.
-void AddFileSystemPaths(const IniFile& file, std::vector<std::wstring>& stored) {
-    const int header = file.FindSection(PluginSectionNames[FileSystem]);
-    if (header < 0) return;
-    const int end = file.SectionEnd(header);
-    std::wstring_view key, value;
-    for (int i = header + 1; i < end; ++i) {
-        const std::wstring_view line = file.lines[i].text();
-        if (!line.empty() && line[0] == L';') continue;
-        if (!SplitKeyLine(line, key, value) || key.empty() || key[0] == L'$') continue;
-        if (!EqualsIgnoreCase(key, L"RedirectSection")) stored.emplace_back(value);
-    }
-}
-
-}  // namespace
-
 bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error) {
     paths.clear();
     ConfigLock lock(context.wincmdIni);
@@ -42,14 +23,13 @@ bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& 
 
     std::vector<std::wstring> stored;
     for (int type = 0; type < 4; ++type) {
-        const std::wstring section = PluginSectionNames[type];
         const IniFile& file = *sectionFiles[type];
-        if (type == Lister || type == Content) {
-            for (const NumberedEntry& entry : ReadNumberedEntries(file, section)) stored.push_back(entry.path);
-        } else if (type == Packer) {
+        if (type == Packer) {
             for (const PackerLine& line : ReadPackerLines(file)) stored.push_back(PackerValuePath(line.value));
         } else {
-            AddFileSystemPaths(file, stored);
+            // Read as the listings read them, so that every registration they show counts here too.
+            for (const PluginEntry& entry : ReadActiveEntries(context, static_cast<PluginType>(type), file, false))
+                stored.push_back(entry.rawPath);
         }
     }
     for (const InactiveEntry& line : ReadInactiveEntries(files))
