@@ -6,7 +6,7 @@
 #include <algorithm>
 
 HostCallbacks Host;
-bool RestartNoticeShown = false;
+std::atomic<bool> RestartNoticeShown{false};
 wchar_t DialogClassName[kWindowClassNameSize] = {};
 wchar_t OrderWindowClassName[kWindowClassNameSize] = {};
 
@@ -28,8 +28,7 @@ void ShowMessage(const std::wstring& text) {
 }
 
 void NotifyRestartOnce() {
-    if (RestartNoticeShown) return;
-    RestartNoticeShown = true;  // used up even when there is no log to show it in
+    if (RestartNoticeShown.exchange(true)) return;  // used up even when there is no log to show it in
     if (!Host.LogProcW) return;
     std::vector<WCHAR> text = WritableText(UiText(L"Plugin-Änderungen übernimmt Total Commander nach einem Neustart.",
                                                   L"Total Commander applies plugin changes after a restart."));

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct HostCallbacks {
 };
 
 extern HostCallbacks Host;
-extern bool RestartNoticeShown;
+extern std::atomic<bool> RestartNoticeShown;
 
 // Names of the window classes that the dialogs and the order window register (empty until then);
 // the module unregisters them when it is unloaded.

@@ -5,21 +5,35 @@
 #include "config/tc_context.h"
 #include "settings/manager_settings.h"
 
+#include <windows.h>
+
 std::wstring EditorCommand;
 
-void ResolveEditorCommand() {
-    EditorCommand = CurrentSettings().openIniCommand;
-    if (!EditorCommand.empty()) {
-        if (EqualsIgnoreCase(EditorCommand, L"system")) EditorCommand.clear();
-        return;
-    }
+namespace {
+
+// EditorCommand is resolved again whenever the settings are loaded and before every opening of an
+// ini file, which can happen on two threads at once.
+SRWLOCK EditorCommandLock = SRWLOCK_INIT;
+
+std::wstring ResolvedCommand() {
+    std::wstring command = CurrentSettings().openIniCommand;
+    if (!command.empty()) return EqualsIgnoreCase(command, L"system") ? std::wstring() : command;
     TcContext context;
     std::wstring error, editor;
-    if (context.Locate(error) && ReadIniValue(context.wincmdIni, L"Configuration", L"Editor", editor))
-        EditorCommand = editor;
+    if (context.Locate(error) && ReadIniValue(context.wincmdIni, L"Configuration", L"Editor", editor)) return editor;
+    return std::wstring();
 }
 
-void ReloadEditorCommand() {
+}  // namespace
+
+void ResolveEditorCommand() {
+    std::wstring command = ResolvedCommand();
+    AcquireSRWLockExclusive(&EditorCommandLock);
+    EditorCommand.swap(command);
+    ReleaseSRWLockExclusive(&EditorCommandLock);
+}
+
+std::wstring ReloadEditorCommand() {
     std::wstring path = SettingsIniPath();
     if (!path.empty()) {
         std::wstring command;
@@ -27,4 +41,8 @@ void ReloadEditorCommand() {
         UpdateSettings([&command](ManagerSettings& settings) { settings.openIniCommand = command; });
     }
     ResolveEditorCommand();
+    AcquireSRWLockShared(&EditorCommandLock);
+    std::wstring command = EditorCommand;
+    ReleaseSRWLockShared(&EditorCommandLock);
+    return command;
 }

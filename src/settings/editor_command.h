@@ -7,4 +7,4 @@
 void ResolveEditorCommand();
 
 // Declared with the settings in manager_settings.h:
-// void ReloadEditorCommand();
+// std::wstring ReloadEditorCommand();

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-bool SettingsLoaded = false;
+std::atomic<bool> SettingsLoaded{false};
 std::wstring HostSettingsIniPath;
 
 namespace {

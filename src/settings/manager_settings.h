@@ -3,6 +3,7 @@
 
 #include "settings/modifier_keys.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -62,9 +63,11 @@ public:
 // Gives the settings' thread slot back; the module is being unloaded.
 void ReleaseSettingsSnapshots();
 
-// Module-wide state: whether the settings were loaded, the fsplugin.ini path the host passed, and
-// the resolved editor command for plugin ini files.
-extern bool SettingsLoaded;
+// Module-wide state: whether the settings were loaded (exports on any thread load them at their first
+// call when the host has not), the fsplugin.ini path the host passed, and the resolved editor
+// command for plugin ini files (written under a lock of its own: read it through ReloadEditorCommand
+// where another thread may load the settings).
+extern std::atomic<bool> SettingsLoaded;
 extern std::wstring HostSettingsIniPath;
 extern std::wstring EditorCommand;
 
@@ -81,6 +84,7 @@ void ApplyLanguage();
 // Writes all keys of CurrentSettings() to [Tovrel] without a backup, keeping the rest of the file.
 // The editor command is not the dialog's to change: the value the file holds is kept.
 bool SaveSettings(std::wstring& error);
-// Reads OpenIniCommand again and resolves EditorCommand, so that a hand edit takes effect at once.
-void ReloadEditorCommand();
+// Reads OpenIniCommand again and resolves EditorCommand, so that a hand edit takes effect at once;
+// returns the command.
+std::wstring ReloadEditorCommand();
 

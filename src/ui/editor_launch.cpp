@@ -50,8 +50,7 @@ std::wstring EditorCommandLine(const std::wstring& command, const std::wstring& 
 
 void OpenInEditor(HWND window, const std::wstring& path) {
     if (path.empty()) return;
-    ReloadEditorCommand();
-    const std::wstring command = EditorCommand;
+    const std::wstring command = ReloadEditorCommand();
     if (!command.empty() && StartProcess(EditorCommandLine(ExpandCommand(command), path))) return;
     ShellExecuteW(window, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -336,6 +337,26 @@ TEST_F(ManagerSettingsTest, ReloadEditorCommandSeesHandEdits) {
     ReloadEditorCommand();
     EXPECT_EQ(CurrentSettings().openIniCommand, L"kept.exe");
     EXPECT_EQ(EditorCommand, L"kept.exe");
+}
+
+// An export that finds the settings not yet loaded loads them, on whatever thread it runs, while an
+// ini file is opened on another: each load and each opening sees a whole command.
+TEST_F(ManagerSettingsTest, LoadsOnSeveralThreadsAtOnce) {
+    WriteSettings("[Tovrel]\r\nView=1\r\n");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 100; ++i) LoadSettings();
+        });
+    threads.emplace_back([&wrong] {
+        for (int i = 0; i < 100; ++i)
+            if (ReloadEditorCommand() != L"notepad.exe") ++wrong;
+    });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(EditorCommand, L"notepad.exe");
+    EXPECT_EQ(CurrentSettings().view, 1);
 }
 
 TEST_F(ManagerSettingsTest, EditorFromRealConfigurations) {
