@@ -176,9 +176,7 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
 SIZE DialogWindowSize(SIZE client) { return FramedSize(client, kDialogStyle, kDialogExStyle); }
 
 RECT DialogWindowRect(HWND parent, SIZE client) {
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) GetWindowRect(parent, &around);
-    return PlaceInWorkArea(DialogWindowSize(client), around, OwnerWorkArea(parent));
+    return PlaceOverOwner(parent, DialogWindowSize(client), OwnerWorkArea(parent));
 }
 
 std::wstring ReadWindowText(HWND window) {

@@ -10,25 +10,9 @@ namespace {
 
 constexpr PluginType kTabTypes[kOrderTabCount] = {Lister, Content, FileSystem};
 
-}  // namespace
-
-size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context) {
-    size_t largest = 0;
-    for (int k = 0; k < kOrderTabCount; ++k) {
-        OrderTab& tab = state.tabs[static_cast<size_t>(k)];
-        tab = OrderTab();
-        tab.type = kTabTypes[k];
-        for (PluginEntry& entry : LoadPluginEntries(context, tab.type)) {
-            if (entry.enabled) tab.entries.push_back(std::move(entry));
-        }
-        SortEntriesByPosition(tab.entries);
-        tab.order.resize(tab.entries.size());
-        std::iota(tab.order.begin(), tab.order.end(), 0);
-        largest = std::max(largest, tab.entries.size());
-    }
-    return largest;
-}
-
+// The position in the edit (the enabled registrations as they stand now) of the row's plugin: the
+// same path (and, for file-system plugins, name); of several, the one at `expectedPosition`, else the
+// first. -1 when there is none.
 int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, int32_t expectedPosition) {
     // The stored texts are compared first, so that a plugin stored as the row was needs no path
     // resolved; the paths are resolved only where the stored texts differ.
@@ -52,6 +36,25 @@ int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, in
         if (isRowsPlugin(position)) return position;
     }
     return -1;
+}
+
+}  // namespace
+
+size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context) {
+    size_t largest = 0;
+    for (int k = 0; k < kOrderTabCount; ++k) {
+        OrderTab& tab = state.tabs[static_cast<size_t>(k)];
+        tab = OrderTab();
+        tab.type = kTabTypes[k];
+        for (PluginEntry& entry : LoadPluginEntries(context, tab.type)) {
+            if (entry.enabled) tab.entries.push_back(std::move(entry));
+        }
+        SortEntriesByPosition(tab.entries);
+        tab.order.resize(tab.entries.size());
+        std::iota(tab.order.begin(), tab.order.end(), 0);
+        largest = std::max(largest, tab.entries.size());
+    }
+    return largest;
 }
 
 bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved) {

@@ -2,7 +2,6 @@
 // Reading the order window's tabs from wincmd.ini when it opens, and writing a changed tab back
 // when OK was chosen.
 
-#include "config/plugin_order.h"
 #include "config/tc_context.h"
 #include "ui/order_window_state.h"
 
@@ -17,8 +16,3 @@ size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context);
 // with the error of the step that failed; the moves before it are saved. A plugin that is no longer
 // registered is skipped. `saved` tells whether a file was written.
 bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved = nullptr);
-
-// The position in the edit (the enabled registrations as they stand now) of the row's plugin: the
-// same path (and, for file-system plugins, name); of several, the one at `expectedPosition`, else the
-// first. -1 when there is none.
-int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, int32_t expectedPosition);

@@ -77,8 +77,9 @@ std::optional<LRESULT> HandleOrderMessage(OrderWindowState& state, HWND hwnd, UI
     }
 }
 
-// Disables the parent while the window is open; at the end enables it again, destroys the window and
-// gives the parent the foreground back, also when the call is left by an exception.
+// Disables the parent while the window is open; at the end enables it again (unless a window further
+// out had disabled it already), destroys the window and gives the parent the foreground back, also
+// when the call is left by an exception.
 class ModalScope {
 public:
     ModalScope(HWND parent, HWND window) : owner_(parent), window_(window) { owner_.Disable(); }
@@ -114,10 +115,7 @@ void UseDarkTitleBar(HWND hwnd, bool dark) {
 
 // Centred on the parent (or the screen), inside the work area of the parent's monitor.
 HWND CreateOrderWindow(OrderWindowState& state, HWND parent, SIZE client, const RECT& workArea) {
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) GetWindowRect(parent, &around);
-    const RECT place =
-        PlaceInWorkArea(FramedSize(client, kOrderWindowStyle, kOrderWindowExStyle), around, workArea);
+    const RECT place = PlaceOverOwner(parent, FramedSize(client, kOrderWindowStyle, kOrderWindowExStyle), workArea);
     return CreateWindowExW(kOrderWindowExStyle, OrderWindowClassName, OrderWindowTitle().c_str(), kOrderWindowStyle,
                            place.left, place.top, place.right - place.left, place.bottom - place.top, parent, nullptr,
                            UiModule(), &state);

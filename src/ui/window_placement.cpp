@@ -22,6 +22,12 @@ RECT PlaceInWorkArea(SIZE windowSize, const RECT& around, const RECT& workArea) 
     return {x, y, x + width, y + height};
 }
 
+RECT PlaceOverOwner(HWND owner, SIZE windowSize, const RECT& workArea) {
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &around);
+    return PlaceInWorkArea(windowSize, around, workArea);
+}
+
 SIZE FramedSize(SIZE client, DWORD style, DWORD exStyle) {
     RECT frame = {0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);

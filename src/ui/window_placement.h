@@ -14,5 +14,9 @@ RECT OwnerWorkArea(HWND owner);
 // left and top edges (the caption) in it.
 RECT PlaceInWorkArea(SIZE windowSize, const RECT& around, const RECT& workArea);
 
+// The outer rectangle of a window of `windowSize` placed as above over `owner` (its window
+// rectangle), or over the primary screen without one.
+RECT PlaceOverOwner(HWND owner, SIZE windowSize, const RECT& workArea);
+
 // The outer size of a window of the style with a client area of `client`.
 SIZE FramedSize(SIZE client, DWORD style, DWORD exStyle);
