@@ -18,6 +18,9 @@ struct Timings {
 
 // Runs each once to warm up, then both in turn `repetitions` times, and keeps the best time of each:
 // taking turns and the best run keep the figures steady while other programs share the machine.
+// Milliseconds on the performance counter.
+double Now();
+
 Timings TimeAgainstBaseline(int repetitions, const std::function<void()>& measured,
                             const std::function<void()>& baseline);
 

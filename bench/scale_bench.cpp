@@ -28,13 +28,6 @@ namespace {
 
 const int kN = 200;
 
-double Now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 BenchFolderOptions OptionsFor(int n) {
     BenchFolderOptions options;
     options.listers = n;

@@ -14,6 +14,7 @@
 #include "ui/order_window_state.h"
 #include "ui/packer_parameters_dialog.h"
 #include "ui/properties_dialog.h"
+#include "ui/sample_entries.h"
 #include "ui/settings_dialog.h"
 #include "ui/window_placement.h"
 
@@ -35,11 +36,6 @@ Screen ScreenOfThisRun() {
     Screen screen;
     sscanf(value, "%dx%d@%d", &screen.width, &screen.height, &screen.dpi);
     return screen;
-}
-
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
 }
 
 struct Opened {
@@ -78,7 +74,7 @@ bool Inside(const RECT& inner, const RECT& outer) {
 // The title bar can be reached; a window no larger than the work area is whole in it, and one that
 // is larger keeps its top left corner in it (a dialog with chips then shows one chip row).
 void ExpectOnTheScreen(const Opened& opened, const RECT& work, const std::string& what) {
-    SCOPED_TRACE(what + " at " + Text(opened.rect) + " in " + Text(work));
+    SCOPED_TRACE(what + " at " + RectText(opened.rect) + " in " + RectText(work));
     const RECT& r = opened.rect;
     EXPECT_GE(r.top, work.top);
     EXPECT_GE(r.left, work.left);
@@ -95,25 +91,6 @@ void ExpectOnTheScreen(const Opened& opened, const RECT& work, const std::string
     }
 }
 
-PluginEntry Sample(PluginType type, int extensions) {
-    PluginEntry entry;
-    entry.type = type;
-    entry.name = L"Sample viewer";
-    entry.path = L"C:\\tc\\plugins\\sample\\Sample.wlx64";
-    entry.position = 1;
-    entry.architecture = L"64";
-    entry.version = L"2.0";
-    for (int i = 0; i < extensions; ++i) {
-        const std::wstring extension = L"E" + std::to_wstring(i);
-        if (type == Packer) {
-            entry.extensions.push_back(extension);
-            entry.extensionValues.push_back(entry.path);
-        } else {
-            entry.detect += (i > 0 ? L" | EXT=\"" : L"EXT=\"") + extension + L"\"";
-        }
-    }
-    return entry;
-}
 
 }  // namespace
 
@@ -131,10 +108,10 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWithItsTitleBarOnTheScreen) {
     HWND owner = CreateWindowExW(0, L"STATIC", L"Total Commander", WS_POPUP | WS_CAPTION, work.left, work.top,
                                  work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner);
-    EXPECT_EQ(Text(OwnerWorkArea(owner)), Text(work));
+    EXPECT_EQ(RectText(OwnerWorkArea(owner)), RectText(work));
 
-    const PluginEntry threeExtensions = Sample(Lister, 3), fortyExtensions = Sample(Lister, 40);
-    const PluginEntry packer = Sample(Packer, 60), fileSystem = Sample(FileSystem, 0);
+    const PluginEntry threeExtensions = SamplePlugin(Lister, 3), fortyExtensions = SamplePlugin(Lister, 40);
+    const PluginEntry packer = SamplePlugin(Packer, 60), fileSystem = SamplePlugin(FileSystem, 0);
     const Opened three = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, threeExtensions, 3); });
     ExpectOnTheScreen(three, work, "a lister with three extensions");
     const Opened forty = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, fortyExtensions, 3); });
@@ -161,12 +138,12 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWithItsTitleBarOnTheScreen) {
 
     // What was seen before on these screens: the dialog above the top edge.
     if (screen.width == 1920) {
-        EXPECT_TRUE(Inside(forty.rect, work)) << Text(forty.rect) << ": a window with fewer chip rows fits";
+        EXPECT_TRUE(Inside(forty.rect, work)) << RectText(forty.rect) << ": a window with fewer chip rows fits";
         EXPECT_EQ(forty.visibleChipRows, 2);
     }
     // A window still taller than the work area keeps its top edge, the title bar, on the screen.
     if (three.rect.bottom - three.rect.top > work.bottom - work.top) {
-        EXPECT_EQ(three.rect.top, work.top) << Text(three.rect);
+        EXPECT_EQ(three.rect.top, work.top) << RectText(three.rect);
     }
     DestroyWindow(owner);
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-// The settings dialog's record for a DPI, built and laid out as ShowSettingsDialog does.
 // A build whose maker has a website.
 const MakerInfo kMaker = {L"Sample Maker", L"https://maker.example/tovrel"};
 
+// The settings dialog's record for a DPI, built and laid out as ShowSettingsDialog does.
 SIZE BuildAt(CustomDialog& dialog, const ManagerSettings& settings, int dpi, int themeMode = ThemeLight,
              const std::wstring& path = L"C:\\tc\\fsplugin.ini", const MakerInfo& maker = kMaker) {
     BuildUiThemeForDpi(dialog.theme, nullptr, themeMode, dpi);

@@ -4,34 +4,10 @@
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
 #include "ui/properties_dialog.h"
+#include "ui/sample_entries.h"
 #include "ui/window_placement.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
-// A lister whose detect string names `extensions` extensions, at position 1 of 3.
-PluginEntry ListerWithExtensions(int extensions) {
-    PluginEntry entry;
-    entry.type = Lister;
-    entry.name = L"Viewer";
-    entry.path = L"C:\\tc\\plugins\\wlx\\Viewer\\Viewer.wlx64";
-    entry.position = 1;
-    entry.architecture = L"64";
-    entry.version = L"2.0";
-    for (int i = 0; i < extensions; ++i) {
-        if (i > 0) entry.detect += L" | ";
-        entry.detect += L"EXT=\"E" + std::to_wstring(i) + L"\"";
-    }
-    return entry;
-}
-
-}  // namespace
 
 TEST(WindowPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
     const RECT screen = {0, 0, 1366, 728};  // a taskbar of 40 at the bottom
@@ -49,7 +25,7 @@ TEST(WindowPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
         {{600, 1200}, {1366, -200, 3286, 880}, second, {2026, -200, 2626, 1000}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(PlaceInWorkArea(c.window, c.around, c.work)), Text(c.placed));
+        EXPECT_EQ(RectText(PlaceInWorkArea(c.window, c.around, c.work)), RectText(c.placed));
 }
 
 // The properties dialog shows at least one chip row and otherwise as many as fit the client height
@@ -65,7 +41,7 @@ TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
     for (const Case& c : cases) {
         CustomDialog dialog;
         BuildUiThemeForDpi(dialog.theme, nullptr, ThemeLight, c.dpi);
-        const SIZE client = BuildPropertiesDialog(dialog, ListerWithExtensions(c.extensions), 3, c.maxClient);
+        const SIZE client = BuildPropertiesDialog(dialog, SamplePlugin(Lister, c.extensions), 3, c.maxClient);
         EXPECT_EQ(dialog.visibleChipRows, c.rows) << c.dpi << " DPI, " << c.maxClient;
         if (c.rows > 1) {
             EXPECT_LE(client.cy, c.maxClient) << c.dpi << " DPI, " << c.maxClient;
