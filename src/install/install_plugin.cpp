@@ -204,9 +204,14 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         }
         if (sourceIsInstalled)
             *sourceIsInstalled = SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
+        // The twin is what the other Total Commander loads: one left behind from an older version is
+        // as much a failure as the plugin file itself.
         const std::wstring twin = TwinFileName(pluginFile);
-        if (PathExists(sourceFolder + L"\\" + twin))
-            CopyIntoPlace(sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin);
+        if (PathExists(sourceFolder + L"\\" + twin) &&
+            !CopyIntoPlace(sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin)) {
+            message = FileErrorText(targetFolder + L"\\" + twin, GetLastError());
+            return Failed;
+        }
     }
 
     // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers

@@ -387,3 +387,19 @@ TEST(InstallSafety, OnlyTheArchivesOwnPluginstInfIsTakenOut) {
               tchost::FS_FILE_OK);
     EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")), std::vector<std::wstring>{L"Viewer.wlx64"});
 }
+
+TEST(InstallSafety, ATwinThatCannotBeCopiedFailsTheInstall) {
+    // The update's 32-bit twin cannot replace the old one (another program holds it, sharing
+    // nothing): the install is not reported as a success with the old twin left in place.
+    InstallHost setup(kBaseIni, kQuiet);
+    const std::wstring oldTwin = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx");
+    WriteBytes(oldTwin, "old 32-bit build");
+    setup.Drop(L"Viewer.wlx", "new 32-bit build");
+    const std::wstring dropped = setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister));
+    HeldFile held(oldTwin);
+    EXPECT_EQ(setup.Put(dropped), tchost::FS_FILE_WRITEERROR);
+    const std::vector<std::wstring> messages = setup.Requests(RT_MsgOK);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(Failure(oldTwin + L": "), 0), 0u) << U8(messages[0]);
+    EXPECT_EQ(setup.Ini(), kBaseIni) << "nothing registered";
+}
