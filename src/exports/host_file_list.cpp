@@ -11,11 +11,6 @@ constexpr int kItemBufferSize = 1024;
 
 bool IsParentItem(const std::wstring& name) { return name == L".." || name == L"[..]"; }
 
-// The list is Total Commander's: reading it runs its code, outside the fault guard.
-LRESULT AskList(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendToHost(list, message, wParam, lParam);
-}
-
 }  // namespace
 
 std::wstring ItemTextAsName(const std::wstring& text) {
@@ -26,10 +21,10 @@ std::wstring ItemTextAsName(const std::wstring& text) {
 }
 
 std::optional<std::wstring> ListItemName(HWND list, int index) {
-    const LRESULT length = AskList(list, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    const LRESULT length = SendToHost(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == LB_ERR || length < 1 || length >= kItemBufferSize) return std::nullopt;
     wchar_t buffer[kItemBufferSize] = {};
-    if (AskList(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)) == LB_ERR)
+    if (SendToHost(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)) == LB_ERR)
         return std::nullopt;
     return ItemTextAsName(std::wstring(buffer, wcsnlen(buffer, kItemBufferSize)));
 }
@@ -47,7 +42,7 @@ bool ItemsMirrorListing(const std::vector<std::optional<std::wstring>>& items,
 }
 
 bool ListMirrorsListing(HWND list, const ListedFolder& listed) {
-    const LRESULT count = AskList(list, LB_GETCOUNT);
+    const LRESULT count = SendToHost(list, LB_GETCOUNT, 0, 0);
     if (count == LB_ERR || listed.ListedNames.empty() || static_cast<size_t>(count) != listed.ListedNames.size() + 1)
         return false;
     std::vector<std::optional<std::wstring>> items;
@@ -66,6 +61,6 @@ bool IsOwnListingFocused(HWND& top) {
     HWND focus = nullptr;
     if (!FocusedList(focus, top)) return false;
     const ListedFolder listed = LastListing();
-    if (listed.ListedNames.empty() || AskList(focus, LB_GETCARETINDEX) != 0) return false;
+    if (listed.ListedNames.empty() || SendToHost(focus, LB_GETCARETINDEX, 0, 0) != 0) return false;
     return ListMirrorsListing(focus, listed);
 }
