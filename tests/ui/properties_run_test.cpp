@@ -328,26 +328,30 @@ TEST(PropertiesEndToEnd, UninstallFromTheDialog) {
 
 namespace {
 
-// A dialog window of this thread: the properties dialog, or the packer parameters opened over it.
-HWND FindDialog(bool packerParameters) {
+// A visible dialog window of this thread whose record matches.
+HWND FindDialogWhere(const std::function<bool(const CustomDialog&)>& matches) {
     struct Search {
-        bool packerParameters;
+        const std::function<bool(const CustomDialog&)>& matches;
         HWND found;
-    } search = {packerParameters, nullptr};
+    } search = {matches, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM context) -> BOOL {
             auto* s = reinterpret_cast<Search*>(context);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) ||
-                DialogOf(window).packerParametersMode != s->packerParameters)
+            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) || !s->matches(DialogOf(window)))
                 return TRUE;
             s->found = window;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The properties dialog, or the packer parameters opened over it.
+HWND FindDialog(bool packerParameters) {
+    return FindDialogWhere([packerParameters](const CustomDialog& d) { return d.packerParametersMode == packerParameters; });
 }
 
 // The times an edit was given the keyboard focus, counted by a subclass of it. (Whether it still has
@@ -437,19 +441,7 @@ void CALLBACK ConfigureFromTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 HWND FindSettingsDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name).rfind(kDialogClass, 0) != 0 || !IsWindowVisible(window) || !DialogOf(window).paged)
-                return TRUE;
-            *reinterpret_cast<HWND*>(context) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    return FindDialogWhere([](const CustomDialog& d) { return d.paged; });
 }
 
 }  // namespace
