@@ -19,19 +19,6 @@ namespace {
 
 const PluginType kTypes[] = {Lister, Packer, Content, FileSystem};
 
-void ListFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((root + relative + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFiles(root, relative + L"\\" + name, out);
-        else out.push_back(relative + L"\\" + name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
 // One real configuration copied into a temporary folder that is also Total Commander's folder.
 struct RealCopy {
     std::wstring source;
@@ -324,9 +311,7 @@ TEST(RealConfigurations, RemovingAPluginRemovesItsLinesAndNothingElse) {
 // their own at the end of [ContentPlugins]. Whatever renumbers the plugins takes each one's keys
 // along, and a plugin that leaves the section takes its keys with it; the rest of the file stays.
 TEST(RealConfigurations, ContentPluginKeysTravelWithTheirPlugin) {
-    std::wstring folder;
-    for (const std::wstring& candidate : RealConfigFolders())
-        if (candidate.find(L"07-") != std::wstring::npos) folder = candidate;
+    const std::wstring folder = RealConfigFolder(L"07-");
     ASSERT_FALSE(folder.empty()) << "the shared test data is missing";
     RealCopy copy(folder);
     const std::string original = ReadBytes(copy.dir.Path(L"wincmd.ini"));

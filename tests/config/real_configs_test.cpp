@@ -68,20 +68,6 @@ const Expected* ExpectedFor(const std::wstring& folder) {
     return nullptr;
 }
 
-// Every file below a folder, relative to it.
-void ListFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFiles(root, relative + name + L"\\", out);
-        else out.push_back(relative + name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
 // A file's bytes as lines: its byte-order mark, and per line the bytes before the line feed (one
 // carriage return dropped) and the terminator that followed them ("" for a last line without one).
 struct RawLines {
@@ -135,6 +121,7 @@ protected:
     void SetUp() override {
         CopyTree(GetParam(), tc_.dir.path());
         ListFiles(tc_.dir.path(), L"", files_);
+        for (std::wstring& file : files_) file.erase(0, 1);  // relative to the folder: no leading '\'
         ASSERT_FALSE(files_.empty());
         std::wstring error;
         ASSERT_TRUE(context_.Locate(error)) << U8(error);

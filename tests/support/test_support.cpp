@@ -139,6 +139,28 @@ std::vector<std::wstring> RealConfigFolders() {
     return folders;
 }
 
+std::wstring RealConfigFolder(const std::wstring& marker) {
+    for (const std::wstring& folder : RealConfigFolders())
+        if (folder.find(marker) != std::wstring::npos) return folder;
+    return std::wstring();
+}
+
+void ListFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((root + relative + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ListFiles(root, relative + L"\\" + name, out);
+        } else {
+            out.push_back(relative + L"\\" + name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
 TcFolder::TcFolder()
     : commanderPath(L"COMMANDER_PATH", nullptr), commanderIni(L"COMMANDER_INI", nullptr) {
     SetEnvironmentVariableW(L"COMMANDER_PATH", dir.path().c_str());

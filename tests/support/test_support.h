@@ -68,6 +68,11 @@ std::wstring ProgramFolder();
 std::wstring TestDataFolder();
 // The real wincmd.ini configurations, one folder each.
 std::vector<std::wstring> RealConfigFolders();
+// The real configuration whose folder name holds `marker` (such as L"07-"); empty when none does.
+std::wstring RealConfigFolder(const std::wstring& marker);
+// Adds every file below root + relative to `out`, each as relative + "\\<path>" (from the root:
+// "\\wincmd.ini", "\\ini\\Plugins.ini").
+void ListFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out);
 
 // Total Commander folder in a temporary folder, with COMMANDER_PATH and COMMANDER_INI set to it.
 struct TcFolder {

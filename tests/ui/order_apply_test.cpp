@@ -64,22 +64,6 @@ const char* const kThreeKinds[] = {
     "key=value",
 };
 
-// Every file of a folder tree, relative to it.
-void ListFiles(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((root + relative + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ListFiles(root, relative + L"\\" + name, out);
-        } else {
-            out.push_back(relative + L"\\" + name);
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
 
 // The lines of an ini file outside the sections that hold an order, with the headers.
 std::vector<std::wstring> LinesOutsideOrderSections(const std::wstring& path) {
@@ -392,9 +376,7 @@ TEST(ApplyTabOrder, SavesEachFileOnce) {
 // Real configuration 07 keeps N_date and N_flags for some content plugins: the order window takes
 // them along with their plugins, and nothing else in the file changes.
 TEST(ApplyTabOrder, ContentPluginKeysOfRealConfigurationSevenTravelWithTheirPlugins) {
-    std::wstring source;
-    for (const std::wstring& candidate : RealConfigFolders())
-        if (candidate.find(L"07-") != std::wstring::npos) source = candidate;
+    const std::wstring source = RealConfigFolder(L"07-");
     ASSERT_FALSE(source.empty()) << "the shared test data is missing";
     TcFolder tc;
     CopyTree(source, tc.dir.path());
