@@ -6,7 +6,7 @@
 #include "exports/other_panel.h"
 #include "exports/properties_apply.h"
 #include "exports/reorder.h"
-#include "exports/window_branches.h"
+#include "exports/open_windows.h"
 #include "host_link/export_guard.h"
 #include "host_link/fs_interface.h"
 #include "host_link/host.h"

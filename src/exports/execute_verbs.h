@@ -2,7 +2,7 @@
 // FsExecuteFileW: Enter and Alt+Enter on an entry ("open", "properties") and the commands typed into
 // Total Commander's command line while the panel shows this file system ("quote " and the text).
 // Which of them leads where is decided on its own (DecideExecute); the settings dialog, the order
-// window and the properties dialog are opened through window_branches.h.
+// window and the properties dialog are opened through open_windows.h.
 
 #include "config/plugin_records.h"
 #include "tree/virtual_path.h"

@@ -2,7 +2,7 @@
 
 #include "exports/host_file_list.h"
 #include "exports/hotkey_actions.h"
-#include "exports/window_branches.h"
+#include "exports/open_windows.h"
 #include "host_link/export_guard.h"
 #include "host_link/fault_guard.h"
 #include "host_link/host.h"

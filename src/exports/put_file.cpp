@@ -10,7 +10,7 @@
 #include "host_link/fs_interface.h"
 #include "host_link/host.h"
 #include "install/install_plugin.h"
-#include "install/own_files.h"
+#include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "tree/listings.h"

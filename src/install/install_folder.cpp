@@ -4,7 +4,7 @@
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
 #include "install/install_files.h"
-#include "install/own_files.h"
+#include "install/used_files.h"
 #include "settings/language.h"
 #include "tree/listings.h"
 

@@ -9,7 +9,7 @@
 #include "host_link/host.h"
 #include "host_link/host_requests.h"
 #include "install/install_files.h"
-#include "install/own_files.h"
+#include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "tree/listings.h"

@@ -1,4 +1,4 @@
-#include "exports/window_branches.h"
+#include "exports/open_windows.h"
 
 #include "exports/open_settings.h"
 #include "host_link/fs_interface.h"

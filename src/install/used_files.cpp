@@ -1,4 +1,4 @@
-#include "install/own_files.h"
+#include "install/used_files.h"
 
 #include "config/registered_files.h"
 #include "config/string_helpers.h"
