@@ -25,6 +25,39 @@ std::wstring SystemTarPath() {
     return std::wstring(system, length) + L"\\tar.exe";
 }
 
+namespace {
+
+constexpr DWORD kEndWaitMs = 10000;
+
+// A job that ends every process in it when its last handle closes; none when it cannot be made.
+KernelHandle NewKillOnCloseJob() {
+    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job && !SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+        job.Reset();
+    return job;
+}
+
+DWORD ProcessesInJob(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof(info), nullptr)) return 0;
+    return info.ActiveProcesses;
+}
+
+// Ends every process of the job and waits until none is left. A process that is still being made
+// when the job is ended (a console program starting its console host) is not ended with it: so end
+// the job again until it is empty.
+void EndJob(HANDLE job) {
+    const DWORD start = GetTickCount();
+    while (ProcessesInJob(job) > 0 && GetTickCount() - start < kEndWaitMs) {
+        TerminateJobObject(job, ERROR_TIMEOUT);
+        Sleep(10);
+    }
+}
+
+}  // namespace
+
 long RunHiddenAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD timeoutMs) {
     if (application.empty()) return -1;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());  // CreateProcessW may write into it
@@ -34,20 +67,32 @@ long RunHiddenAndWait(const std::wstring& application, const std::wstring& comma
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &info))
+    // Started suspended, so that it is in the job before it can start anything itself.
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info))
         return -1;
     KernelHandle process(info.hProcess), thread(info.hThread);
+    // The program and everything it starts (a console program's console host) run in one job, so
+    // that nothing of it outlives this call. Without a job (it cannot be made, or the host's own job
+    // takes no other) only the program itself is ended.
+    KernelHandle job = NewKillOnCloseJob();
+    if (job && !AssignProcessToJobObject(job.Get(), process.Get())) job.Reset();
+    ResumeThread(thread.Get());
 
-    DWORD exitCode = 1;  // a code that cannot be read counts as failure
-    if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
+    long result = STILL_ACTIVE;
+    if (WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
+        DWORD exitCode = 1;  // a code that cannot be read counts as failure
+        if (!GetExitCodeProcess(process.Get(), &exitCode)) exitCode = 1;
+        result = static_cast<long>(exitCode);
+    } else if (!job) {
         // Still running: end it before anyone removes the folder it writes into.
         TerminateProcess(process.Get(), ERROR_TIMEOUT);
-        WaitForSingleObject(process.Get(), 10000);
-        return static_cast<long>(STILL_ACTIVE);
     }
-    if (!GetExitCodeProcess(process.Get(), &exitCode)) exitCode = 1;
-    return static_cast<long>(exitCode);
+    // Still running, or a helper of it still is: end them and wait, before anyone removes the
+    // folder they write into.
+    if (job) EndJob(job.Get());
+    WaitForSingleObject(process.Get(), kEndWaitMs);
+    return result;
 }
 
 long ExtractArchive(const std::wstring& archive, const std::wstring& folder, DWORD timeoutMs) {

@@ -2,6 +2,8 @@
 
 #include "install/archive_extract.h"
 
+#include "config/win_handles.h"
+
 #include "install/install_fixture.h"
 
 #include <tlhelp32.h>
@@ -79,4 +81,33 @@ TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
 
     // A program that cannot be started gives -1.
     EXPECT_EQ(RunHiddenAndWait(dir.Path(L"none.exe"), L"none.exe", 1000), -1);
+}
+
+TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
+    // A console program started without a window gets a console host of its own (under wine a
+    // conhost.exe that it starts itself). Ended in the middle of its start, tar.exe used to leave that
+    // host running for good. This process goes into a job first: every process it starts, and every
+    // process those start, is counted there.
+    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    ASSERT_TRUE(job.Get() && AssignProcessToJobObject(job.Get(), GetCurrentProcess())) << GetLastError();
+    const auto processesInJob = [&] {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
+        QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation, &info, sizeof(info), nullptr);
+        return info.ActiveProcesses;
+    };
+
+    TempDir dir;
+    WriteBytes(dir.Path(L"a.zip"), BuildZip({{"a.txt", "a"}}));
+    {
+        ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
+        // Time-outs from 0 to 150 ms end the extractor at every moment of its start on a fast or a
+        // busy machine.
+        for (DWORD timeout = 0; timeout <= 150; timeout += 3) {
+            EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout), static_cast<long>(STILL_ACTIVE));
+            ASSERT_EQ(processesInJob(), 1u) << "left running after a time-out of " << timeout << " ms";
+        }
+    }
+    // One that ends on its own leaves nothing either.
+    EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out")), 0);
+    EXPECT_EQ(processesInJob(), 1u);
 }
