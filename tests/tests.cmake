@@ -27,12 +27,16 @@ foreach(part plugins host tar screenshots)
   endif()
 endforeach()
 
+# The main of every test program: it ends the process as wine cannot kill it half-way (test_main.cpp).
+add_library(tovrel_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+target_link_libraries(tovrel_test_main PUBLIC GTest::gtest)
+
 # One test program per subsystem folder, made of its *_test.cpp files.
 foreach(subsystem config settings host_link tree install ui exports)
   file(GLOB suite_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${subsystem}/*_test.cpp)
   if(suite_sources)
     add_executable(${subsystem}_tests ${suite_sources})
-    target_link_libraries(${subsystem}_tests PRIVATE tovrel_test_support GTest::gtest_main)
+    target_link_libraries(${subsystem}_tests PRIVATE tovrel_test_support tovrel_test_main)
     target_link_options(${subsystem}_tests PRIVATE ${TOVREL_STATIC_LINK})
     add_dependencies(${subsystem}_tests tovrel)
     if(TARGET tovrel_test_plugins)
@@ -88,6 +92,14 @@ add_test(NAME file_size_limit
           --gtest_also_run_disabled_tests --gtest_filter=FileSizeLimit.*
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
+
+# A test program whose process is slow to end (as on a busy machine) still ends with its own exit
+# code, and ctest sees a passed test as passed (tests/test_main.cpp).
+add_test(NAME slow_exit
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-slow-exit ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_filter=DetectString.CharacterClasses
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(slow_exit PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 
 # The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
 # cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin

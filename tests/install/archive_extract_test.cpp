@@ -2,9 +2,8 @@
 
 #include "install/archive_extract.h"
 
-#include "config/win_handles.h"
-
 #include "install/install_fixture.h"
+#include "support/started_processes.h"
 
 #include <tlhelp32.h>
 
@@ -86,16 +85,9 @@ TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
 TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
     // A console program started without a window gets a console host of its own (under wine a
     // conhost.exe that it starts itself). Ended in the middle of its start, tar.exe used to leave that
-    // host running for good. This process goes into a job first: every process it starts, and every
-    // process those start, is counted there.
-    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
-    ASSERT_TRUE(job.Get() && AssignProcessToJobObject(job.Get(), GetCurrentProcess())) << GetLastError();
-    const auto processesInJob = [&] {
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info = {};
-        QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation, &info, sizeof(info), nullptr);
-        return info.ActiveProcesses;
-    };
-
+    // host running for good.
+    StartedProcesses started;
+    ASSERT_TRUE(started.Counting());
     TempDir dir;
     WriteBytes(dir.Path(L"a.zip"), BuildZip({{"a.txt", "a"}}));
     {
@@ -104,10 +96,10 @@ TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
         // busy machine.
         for (DWORD timeout = 0; timeout <= 150; timeout += 3) {
             EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout), static_cast<long>(STILL_ACTIVE));
-            ASSERT_EQ(processesInJob(), 1u) << "left running after a time-out of " << timeout << " ms";
+            ASSERT_EQ(started.Running(), 0u) << "left running after a time-out of " << timeout << " ms";
         }
     }
     // One that ends on its own leaves nothing either.
     EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out")), 0);
-    EXPECT_EQ(processesInJob(), 1u);
+    EXPECT_EQ(started.Running(), 0u);
 }

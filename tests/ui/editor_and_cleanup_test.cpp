@@ -1,4 +1,5 @@
 #include "settings/manager_settings.h"
+#include "support/started_processes.h"
 #include "support/test_support.h"
 #include "ui/bitness_cleanup.h"
 #include "ui/editor_launch.h"
@@ -31,9 +32,11 @@ TEST(EditorLaunch, StartsTheConfiguredCommandWithItsVariablesExpanded) {
                U8(L"[Tovrel]\r\nOpenIniCommand=%SystemRoot%\\system32\\cmd.exe /c copy \"%1\" \"" + copy + L"\"\r\n"));
     ApplySettings(ManagerSettings());
     HostSettingsIniPath.clear();
+    StartedProcesses started;
+    ASSERT_TRUE(started.Counting());
     OpenInEditor(nullptr, ini);
-    // The copy may exist before cmd.exe has written it: wait for its bytes, not for its name.
-    for (int i = 0; i < 200 && ReadBytes(copy) != "[sample]\r\n"; ++i) Sleep(50);
+    // The editor runs on its own: the test waits for cmd.exe (and its console host) to end.
+    EXPECT_TRUE(started.WaitUntilNoneRuns(60000)) << started.Running() << " still running";
     EXPECT_EQ(ReadBytes(copy), "[sample]\r\n");
     OpenInEditor(nullptr, L"");  // nothing to open
 }
