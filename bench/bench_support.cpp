@@ -146,6 +146,26 @@ void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath) {
     if (!host.Start(options, error)) BenchFail(U8(error));
 }
 
+void StartOwnBenchHost(tchost::TcHost& host, const std::wstring& commanderPath, int pluginNr,
+                       const std::wstring& fsPluginIni) {
+    tchost::HostOptions options;
+    options.commanderPath = commanderPath;
+    options.fsPluginIni = fsPluginIni;
+    options.createWindow = false;
+    options.copyDll = true;
+    options.pluginNr = pluginNr;
+    std::wstring error;
+    if (!host.Start(options, error)) BenchFail(U8(error));
+}
+
+void ActivateBenchHost(const tchost::TcHost& host) {
+    SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
+    SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
+}
+
+const char kQuietSettings[] =
+    "[Tovrel]\r\nAskBeforeInstall=0\r\nMessageAfterInstall=0\r\nAskBeforeUninstall=0\r\nMessageAfterUninstall=0\r\n";
+
 const wchar_t* const kTypeFolders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
 
 size_t ListTypeFolders(tchost::TcHost& host) {

@@ -74,6 +74,17 @@ void InstallAndUninstall(tchost::TcHost& host, const std::wstring& dropped, cons
 // cannot start.
 void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath);
 
+// The test host started on a Total Commander folder with a private copy of the plugin, so that
+// several hosts in one benchmark keep their own listings and settings; `fsPluginIni` empty: the
+// folder's own fsplugin.ini.
+void StartOwnBenchHost(tchost::TcHost& host, const std::wstring& commanderPath, int pluginNr,
+                       const std::wstring& fsPluginIni = L"");
+// Points COMMANDER_PATH and COMMANDER_INI at the host's configuration: with several hosts, where the
+// next operation of one of them (and LoadPluginEntries) finds wincmd.ini.
+void ActivateBenchHost(const tchost::TcHost& host);
+// The [Tovrel] settings under which an install and an uninstall ask nothing and report nothing.
+extern const char kQuietSettings[];
+
 // The four type folders, and how many entries listing them all gives.
 extern const wchar_t* const kTypeFolders[4];
 size_t ListTypeFolders(tchost::TcHost& host);

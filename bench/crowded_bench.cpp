@@ -14,33 +14,17 @@
 
 namespace {
 
-const char kQuiet[] =
-    "[Tovrel]\r\nAskBeforeInstall=0\r\nMessageAfterInstall=0\r\nAskBeforeUninstall=0\r\nMessageAfterUninstall=0\r\n";
-
 // One configuration with its own copy of the plugin started on it.
 struct Configuration {
     std::unique_ptr<BenchFolder> folder;
     tchost::TcHost host;
     std::wstring listedName;  // the lister folder's name of the installed plugin: after every lister
-
-    // Points COMMANDER_PATH and COMMANDER_INI at this configuration for the next operation.
-    void Activate() const {
-        SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
-        SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
-    }
 };
 
 void SetUp(Configuration& configuration, const BenchFolderOptions& options, int pluginNr) {
     configuration.folder = BuildBenchFolder(options);
-    const std::wstring path = configuration.folder->tc.dir.path();
-    WriteBytes(path + L"\\fsplugin.ini", kQuiet);
-    tchost::HostOptions hostOptions;
-    hostOptions.commanderPath = path;
-    hostOptions.createWindow = false;
-    hostOptions.copyDll = true;
-    hostOptions.pluginNr = pluginNr;
-    std::wstring error;
-    if (!configuration.host.Start(hostOptions, error)) BenchFail(U8(error));
+    WriteBytes(configuration.folder->tc.Path(L"fsplugin.ini"), kQuietSettings);
+    StartOwnBenchHost(configuration.host, configuration.folder->tc.dir.path(), pluginNr);
     wchar_t number[16];
     swprintf(number, 16, L"%02d", options.listers);
     configuration.listedName = std::wstring(number) + L" viewer";
@@ -70,11 +54,11 @@ int main() {
     CopyTinyPlugin(kTinyLister, dropped);
 
     auto inCrowded = [&] {
-        crowded.Activate();
+        ActivateBenchHost(crowded.host);
         InstallAndUninstall(crowded.host, dropped, crowded.listedName);
     };
     auto inPlain = [&] {
-        plain.Activate();
+        ActivateBenchHost(plain.host);
         InstallAndUninstall(plain.host, dropped, plain.listedName);
     };
 

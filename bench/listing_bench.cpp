@@ -19,16 +19,7 @@ int main() {
     // A second copy of the plugin shows the same folder flat, as the list view does.
     WriteBytes(folder->tc.Path(L"fsplugin-flat.ini"), "[Tovrel]\r\nView=1\r\n");
     tchost::TcHost flat;
-    {
-        tchost::HostOptions options;
-        options.commanderPath = path;
-        options.fsPluginIni = folder->tc.Path(L"fsplugin-flat.ini");
-        options.createWindow = false;
-        options.copyDll = true;
-        options.pluginNr = 8;
-        std::wstring error;
-        if (!flat.Start(options, error)) BenchFail(U8(error));
-    }
+    StartOwnBenchHost(flat, path, 8, folder->tc.Path(L"fsplugin-flat.ini"));
 
     // Every lister, content plugin and packer extension of the folder is an extension folder.
     const size_t kExtensionFolders = 200 + 200 + 300;

@@ -60,10 +60,7 @@ struct Configuration {
 
     // Points COMMANDER_PATH and COMMANDER_INI at this configuration, which is where the plugin and
     // LoadPluginEntries look for wincmd.ini.
-    void Activate() const {
-        SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
-        SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
-    }
+    void Activate() const { ActivateBenchHost(host); }
 };
 
 void SetUp(Configuration& configuration, int n, int pluginNr) {
@@ -71,22 +68,15 @@ void SetUp(Configuration& configuration, int n, int pluginNr) {
     configuration.plugins = static_cast<size_t>(n + 1 + n + n / 4 + 1 + n / 8 + 4 * n);
     configuration.folder = BuildBenchFolder(OptionsFor(n));
     const std::wstring path = configuration.folder->tc.dir.path();
-    WriteBytes(path + L"\\fsplugin.ini",
-               "[Tovrel]\r\nView=1\r\nListShowNumber=1\r\nAskBeforeInstall=0\r\nMessageAfterInstall=0\r\n"
-               "AskBeforeUninstall=0\r\nMessageAfterUninstall=0\r\n");
+    WriteBytes(path + L"\\fsplugin.ini", std::string(kQuietSettings) + "View=1\r\nListShowNumber=1\r\n");
     configuration.dropped = path + L"\\viewer.wlx64";
     CopyTinyPlugin(kTinyLister, configuration.dropped);
     wchar_t number[16];
     swprintf(number, 16, L"%02d", n + 1);
     configuration.listedName = L"WLX " + std::wstring(number) + L" viewer";
-    tchost::HostOptions options;
-    options.commanderPath = path;
-    options.createWindow = false;
-    options.copyDll = true;
-    options.pluginNr = pluginNr;
-    std::wstring error;
-    if (!configuration.host.Start(options, error)) BenchFail(U8(error));
+    StartOwnBenchHost(configuration.host, path, pluginNr);
     configuration.Activate();
+    std::wstring error;
     if (!configuration.context.Locate(error)) BenchFail(U8(error));
     for (const PluginEntry& entry : LoadPluginEntries(configuration.context, Packer))
         if (entry.name == L"bigpack") configuration.bigPacker = entry;
