@@ -107,3 +107,6 @@ add_test(NAME dll_exports
 
 # The layout: every include of src/ goes to its own folder or one of the floors below it.
 add_test(NAME floors COMMAND ${CMAKE_SOURCE_DIR}/tests/check-floors ${CMAKE_SOURCE_DIR}/src)
+
+# The locks: each is held by an owner object for its scope, none taken or let go by hand.
+add_test(NAME lock_owners COMMAND ${CMAKE_SOURCE_DIR}/tests/check-lock-owners ${CMAKE_SOURCE_DIR}/src)
