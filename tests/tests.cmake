@@ -67,9 +67,10 @@ foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
     ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
 endforeach()
 
-# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); the
-# disabled ScreenSize cases run only here. They share one wine prefix, one run at a time.
-foreach(screen 1366x768:120 1920x1080:144 800x600:96)
+# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); a
+# screen of 1366x728 or 800x560 stands in for one with a 40-pixel taskbar. The disabled ScreenSize
+# cases run only here. They share one wine prefix, one run at a time.
+foreach(screen 1366x768:120 1366x728:120 1920x1080:144 800x600:96 800x560:96)
   string(REPLACE ":" ";" parts ${screen})
   list(GET parts 0 size)
   list(GET parts 1 dpi)
@@ -88,6 +89,15 @@ add_test(NAME file_size_limit
           --gtest_also_run_disabled_tests --gtest_filter=FileSizeLimit.*
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
+
+# Two names of one folder: the SecondDriveLetter cases run with a second drive letter made for a fresh
+# folder (tests/with-second-drive), as a subst or a mapped drive is on Windows. They are disabled in
+# the ordinary run, and each first checks that the letter leads to the folder.
+add_test(NAME second_drive_letter
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-second-drive ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_also_run_disabled_tests --gtest_filter=SecondDriveLetter.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(second_drive_letter PROPERTIES TIMEOUT 300)
 
 # The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
 # cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin

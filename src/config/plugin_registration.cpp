@@ -1,6 +1,5 @@
 #include "config/plugin_registration.h"
 
-#include "config/config_lock.h"
 #include "config/packer_extensions.h"
 #include "config/path_identity.h"
 #include "config/registration_frame.h"
@@ -75,16 +74,11 @@ std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error) {
-    if (!IsPluginType(type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring stored = StoredPath(context, path);
     if (!EncodingHolds(sectionFile->encoding, stored)) {
         error = sectionFile->path + L": cannot hold " + path;
@@ -134,16 +128,9 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
 
 bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
                      std::wstring& error) {
-    if (!IsPluginType(type)) {
-        error = L"not found";
-        return false;
-    }
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    const IniFile* sectionFile = OpenPluginSectionFile(files, context, PluginSectionNames[type], error);
-    if (!sectionFile) return false;
-    registrable = SpellingThatFits(context, sectionFile->encoding, path);
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
+    registrable = SpellingThatFits(context, frame.sectionFile->encoding, path);
     if (!registrable.empty()) return true;
     error = L"code page";
     return false;
