@@ -131,3 +131,11 @@ add_test(NAME floors COMMAND ${CMAKE_SOURCE_DIR}/tests/check-floors ${CMAKE_SOUR
 
 # The locks: each is held by an owner object for its scope, none taken or let go by hand.
 add_test(NAME lock_owners COMMAND ${CMAKE_SOURCE_DIR}/tests/check-lock-owners ${CMAKE_SOURCE_DIR}/src)
+
+# UTF-8 as the system's code page, as Windows has it with "Unicode UTF-8 for worldwide language
+# support": wine takes it under a locale whose Windows locale has no code page of its own (hi_IN). The
+# disabled Utf8SystemCodePage cases run only here; they check that the code page took effect.
+add_test(NAME code_page_65001
+  COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=Utf8SystemCodePage.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(code_page_65001 PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=hi_IN.UTF-8")

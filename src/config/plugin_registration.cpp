@@ -5,6 +5,7 @@
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
+#include "config/text_codec.h"
 
 #include <windows.h>
 
@@ -16,15 +17,7 @@ const wchar_t kCommanderPathVariable[] = L"%COMMANDER_PATH%";
 // file holds only what the code page has: any other character would be written as the code page's
 // default character, and the path read back would name another file or none.
 bool EncodingHolds(IniEncoding encoding, const std::wstring& text) {
-    if (encoding != Ansi || text.empty()) return true;
-    BOOL usedDefault = FALSE;
-    const int size = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, nullptr, 0, nullptr,
-                                          &usedDefault);
-    if (bytes <= 0 || usedDefault) return false;
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, &narrow[0], bytes, nullptr, &usedDefault);
-    return !usedDefault && WidenText(narrow, CP_ACP) == text;
+    return encoding != Ansi || EncodeInCodePage(text, CP_ACP).complete;
 }
 
 // The text stored for a plugin path: %COMMANDER_PATH%\... for a path in Total Commander's folder
