@@ -15,6 +15,12 @@ namespace {
 
 bool IsFolderEntry(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+// A link or junction may lead anywhere, into the user's own folders too: only real folders are
+// looked into.
+bool IsRealFolderEntry(const WIN32_FIND_DATAW& data) {
+    return IsFolderEntry(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 void DeleteOldFilesIn(const std::wstring& pluginFolder) {
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((pluginFolder + L"\\*.old").c_str(), &data));
@@ -41,7 +47,7 @@ void CleanUpReplacedFiles() {
         if (!find) continue;
         do {
             const std::wstring name = data.cFileName;
-            if (IsFolderEntry(data) && name != L"." && name != L"..") DeleteOldFilesIn(typeFolder + L"\\" + name);
+            if (IsRealFolderEntry(data) && name != L"." && name != L"..") DeleteOldFilesIn(typeFolder + L"\\" + name);
         } while (FindNextFileW(find.Get(), &data));
     }
 }
