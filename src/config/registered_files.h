@@ -4,10 +4,23 @@
 // names (or the twin of the other processor type beside it, which Total Commander loads in its
 // place) is used; installing and uninstalling another registration leave it alone.
 
+#include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <string>
 #include <vector>
+
+// One registration as the plugin records tell it: its kind, whether it is active (an [InactivePlugins]
+// or [DisabledPlugins] line is not), and its path resolved as below.
+struct RegisteredPlugin {
+    PluginType type = Lister;
+    bool enabled = true;
+    std::wstring path;
+};
+
+// Every registration, active ones first (in the order of the sections), then the inactive ones;
+// failing as RegisteredPluginPaths does.
+bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error);
 
 // The registered paths, resolved as the plugin records resolve them (trimmed, %COMMANDER_PATH% and
 // the environment expanded, relative to Total Commander's folder), in the order of the sections;

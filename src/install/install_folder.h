@@ -19,8 +19,8 @@ struct InstallFolderRequest {
     std::wstring extractionFolder;  // the extracted archive, whose whole tree is copied; empty for a file
 };
 
-// True with the folder to install into. False with the message to show: "?" when neither name can
-// be a folder, the code-page text when wincmd.ini cannot hold the plugin's path under either name, or
+// True with the folder to install into. False with the message to show: a sentence naming the plugin
+// file when neither name can be a folder, the code-page text when wincmd.ini cannot hold the plugin's path under either name, or
 // the text naming a file of another plugin that the install would replace.
 bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
                          std::wstring& targetFolder, std::wstring& message);

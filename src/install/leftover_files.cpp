@@ -53,10 +53,9 @@ void CleanUpReplacedFiles() {
 }
 
 std::wstring OtherBitnessTwinPath(const PluginEntry& entry, unsigned short ownMachine) {
-    const std::wstring extension = ToLowerCase(FileExtension(entry.path));
-    if (extension.empty()) return std::wstring();
-    const std::wstring base = extension.back() == L'4' ? entry.path.substr(0, entry.path.size() - 2) : entry.path;
-    const std::wstring twin = base + L"64";
+    if (FileExtension(entry.path).empty()) return std::wstring();
+    const std::wstring base = IsSixtyFourName(entry.path) ? PluginTwinPath(entry.path) : entry.path;
+    const std::wstring twin = PluginTwinPath(base);
     unsigned short baseMachine = 0, twinMachine = 0;
     if (!ReadPeMachine(base, baseMachine) || !ReadPeMachine(twin, twinMachine)) return std::wstring();
     if (IsMachine64Bit(ownMachine))

@@ -13,7 +13,7 @@ bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& erro
     if (!RegisteredPluginPaths(context, paths, error)) return false;
     for (const std::wstring& path : paths) {
         used.files.push_back(IdentifyPath(path));
-        if (HasPluginExtension(path)) used.files.push_back(IdentifyPath(TwinFileName(path)));
+        if (HasPluginExtension(path)) used.files.push_back(IdentifyPath(PluginTwinPath(path)));
     }
     return true;
 }
