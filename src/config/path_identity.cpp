@@ -22,6 +22,17 @@ FileIdentity QueryPlaceIdentity(const std::wstring& path) {
     return identity;
 }
 
+// The identity of a folder above a path, looked up once per set of lookups.
+FileIdentity ParentIdentity(const std::wstring& parent, FolderIdentities* looked) {
+    if (!looked) return QueryPlaceIdentity(parent);
+    std::wstring key = parent;
+    for (wchar_t& c : key)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    auto found = looked->find(key);
+    if (found == looked->end()) found = looked->emplace(std::move(key), QueryPlaceIdentity(parent)).first;
+    return found->second;
+}
+
 // The length of the root part: "C:\" (3), "\\server\share\" or "\\?\C:\"; 0 when none is seen.
 size_t RootLength(const std::wstring& path) {
     if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return 3;
@@ -99,7 +110,7 @@ bool SamePlace(const PathIdentity& a, const PathIdentity& b) {
     return SameFilePath(a.longPath, b.longPath);
 }
 
-bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder) {
+bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, FolderIdentities* looked) {
     if (SamePlace(path, folder)) return true;
     const std::wstring& inner = path.longPath;
     std::wstring outer = folder.longPath;
@@ -115,7 +126,7 @@ bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder) {
         const size_t sep = parent.rfind(L'\\');
         if (sep == std::wstring::npos || sep + 1 < root) break;
         parent.resize(sep + 1 == root ? root : sep);  // "C:\a" becomes "C:\", the root keeps its backslash
-        if (SameFile(QueryPlaceIdentity(parent), folder.file)) return true;
+        if (SameFile(ParentIdentity(parent, looked), folder.file)) return true;
     }
     return false;
 }

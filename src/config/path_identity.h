@@ -7,6 +7,7 @@
 #include "config/file_io.h"
 
 #include <string>
+#include <unordered_map>
 
 // The full path ("." and ".." taken out, '/' read as '\') with every component that exists in its
 // long form; components that do not exist (yet) stay as spelled. No trailing backslash except a
@@ -31,8 +32,13 @@ PathIdentity IdentifyPath(const std::wstring& path);
 // One place: the same volume and index when both are known, else the same long path.
 bool SamePlace(const PathIdentity& a, const PathIdentity& b);
 
+// The identities of the folders that an operation looked up, by their long path (lower-cased): one
+// that compares many files with folders looks each folder above them up once.
+using FolderIdentities = std::unordered_map<std::wstring, FileIdentity>;
+
 // True when `path` is `folder` or lies anywhere below it: its long path begins with the folder's, or
 // (for a path that exists) the folder's volume and index are those of one of the folders it lies in.
-bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder);
+// Those folders are looked up through `looked` when it is given.
+bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, FolderIdentities* looked = nullptr);
 // Below the folder, not the folder itself.
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder);

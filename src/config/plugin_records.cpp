@@ -233,48 +233,85 @@ std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType 
     return result;
 }
 
-std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type, unsigned short ownMachine) {
-    std::vector<PluginEntry> result;
-    if (!IsPluginType(type)) return result;
-    const std::wstring sectionName = PluginSectionNames[type];
-    ConfigFiles files;
-    files.mainPath = context.wincmdIni;
-    IniFile* sectionFile = files.OpenSectionFile(sectionName);
-    if (!sectionFile) return result;
+namespace {
 
-    std::vector<InactiveEntry> inactive;
-    for (InactiveEntry& entry : ReadInactiveEntries(files))
-        if (EqualsIgnoreCase(entry.section, sectionName)) inactive.push_back(std::move(entry));
+// What the plugin files said within one reading, by the path as registered (lower-cased): a file
+// that many registrations name (a packer's extension lines, a lister switched off a hundred times)
+// is looked at once.
+struct FileFacts {
+    unsigned short ownMachine = OwnMachineType;
+    std::unordered_map<std::wstring, PluginEntry> files;  // only the fields ReadPluginFileInfo fills
+    std::unordered_map<std::wstring, std::vector<std::wstring>> defaultExtensions;  // by plugin folder
+};
+
+void AddFileFacts(PluginEntry& entry, FileFacts& facts) {
+    auto found = facts.files.find(ToLowerCase(entry.path));
+    if (found == facts.files.end()) {
+        PluginEntry probe;
+        probe.path = entry.path;
+        ReadPluginFileInfo(probe, facts.ownMachine);
+        found = facts.files.emplace(ToLowerCase(entry.path), std::move(probe)).first;
+    }
+    const PluginEntry& known = found->second;
+    if (known.path.size() > entry.path.size()) entry.path += known.path.substr(entry.path.size());  // the "64" twin
+    entry.architecture = known.architecture;
+    entry.version = known.version;
+    entry.description = known.description;
+    entry.missing = known.missing;
+    entry.incompatible = known.incompatible;
+}
+
+void AddDefaultExtensions(PluginEntry& entry, FileFacts& facts) {
+    const std::wstring folder = ToLowerCase(DirectoryPart(entry.path));
+    auto found = facts.defaultExtensions.find(folder);
+    if (found == facts.defaultExtensions.end()) {
+        PluginEntry probe;
+        probe.path = entry.path;
+        ReadDefaultExtensions(probe);
+        found = facts.defaultExtensions.emplace(folder, std::move(probe.defaultExtensions)).first;
+    }
+    entry.defaultExtensions = found->second;
+}
+
+// The records of one kind from files already read: `sectionFile` holds the kind's section,
+// `inactive` every switched-off line (of all kinds). Without `facts` no plugin file is looked at.
+std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type, const IniFile& sectionFile,
+                                       const std::vector<InactiveEntry>& allInactive, FileFacts* facts) {
+    std::vector<PluginEntry> result;
+    const std::wstring sectionName = PluginSectionNames[type];
+    std::vector<const InactiveEntry*> inactive;
+    for (const InactiveEntry& entry : allInactive)
+        if (EqualsIgnoreCase(entry.section, sectionName)) inactive.push_back(&entry);
 
     if (type == Lister || type == Content) {
-        result = ReadActiveEntries(context, type, *sectionFile);
-        for (const InactiveEntry& line : inactive) {
-            PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line.value));
-            entry.detect = UnquoteText(line.extra);
-            entry.position = ParseDecimalInt(line.key);
+        result = ReadActiveEntries(context, type, sectionFile);
+        for (const InactiveEntry* line : inactive) {
+            PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line->value));
+            entry.detect = UnquoteText(line->extra);
+            entry.position = ParseDecimalInt(line->key);
             result.push_back(std::move(entry));
         }
     } else if (type == Packer) {
         std::unordered_map<std::wstring, size_t> groups;
-        for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
+        for (const PackerLine& line : ReadPackerLines(sectionFile)) {
             PluginEntry& entry = FindOrAddPackerEntry(context, result, groups, line.value);
             entry.extensions.push_back(line.extension);
             entry.extensionValues.push_back(line.value);
         }
-        for (const InactiveEntry& line : inactive) {
-            PluginEntry& entry = FindOrAddPackerEntry(context, result, groups, line.value);
-            entry.disabledExtensions.push_back(line.key);
-            entry.disabledExtensionValues.push_back(line.value);
+        for (const InactiveEntry* line : inactive) {
+            PluginEntry& entry = FindOrAddPackerEntry(context, result, groups, line->value);
+            entry.disabledExtensions.push_back(line->key);
+            entry.disabledExtensionValues.push_back(line->value);
         }
         for (PluginEntry& entry : result) {
             entry.enabled = !entry.extensions.empty();
-            ReadDefaultExtensions(entry);
+            if (facts) AddDefaultExtensions(entry, *facts);
         }
     } else {
-        result = ReadActiveEntries(context, type, *sectionFile);
-        for (const InactiveEntry& line : inactive) {
-            PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line.value));
-            entry.name = line.key;
+        result = ReadActiveEntries(context, type, sectionFile);
+        for (const InactiveEntry* line : inactive) {
+            PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line->value));
+            entry.name = line->key;
             result.push_back(std::move(entry));
         }
     }
@@ -283,9 +320,37 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
         entry.storedWithVariable = ToLowerCase(entry.rawPath).find(L"%commander_path%") != std::wstring::npos;
         std::wstring resolved = context.ResolvePluginPath(entry.rawPath);
         entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
-        ReadPluginFileInfo(entry, ownMachine);
+        if (facts) AddFileFacts(entry, *facts);
     }
     return result;
+}
+
+}  // namespace
+
+std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type, unsigned short ownMachine,
+                                           RecordDetail detail) {
+    if (!IsPluginType(type)) return {};
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[type]);
+    if (!sectionFile) return {};
+    FileFacts facts{ownMachine};
+    return EntriesOfType(context, type, *sectionFile, ReadInactiveEntries(files),
+                         detail == RecordDetail::WithFiles ? &facts : nullptr);
+}
+
+AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine) {
+    AllPluginEntries all;
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    IniFile* sectionFiles[4] = {};
+    for (int type = 0; type < 4; ++type) sectionFiles[type] = files.OpenSectionFile(PluginSectionNames[type]);
+    if (!sectionFiles[0]) return all;  // wincmd.ini itself cannot be read
+    const std::vector<InactiveEntry> inactive = ReadInactiveEntries(files);
+    FileFacts facts{ownMachine};
+    for (int type = 0; type < 4; ++type)
+        all[type] = EntriesOfType(context, static_cast<PluginType>(type), *sectionFiles[type], inactive, &facts);
+    return all;
 }
 
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context) {

@@ -6,6 +6,7 @@
 #include "config/plugin_file.h"
 #include "config/tc_context.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,6 +93,18 @@ std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
 // system's).
 std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType type, const IniFile& sectionFile,
                                            bool resolvePaths = true);
+// How much a record tells: everything, or only what wincmd.ini's lines say (no plugin file and no
+// pluginst.inf is looked at: no file facts, no default extensions, and a path keeps its stored form
+// even when only the "64" twin exists).
+enum class RecordDetail { WithFiles, LinesOnly };
+
+// The records of one kind. Each plugin file is looked at once, however many lines name it.
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type,
-                                           unsigned short ownMachine = OwnMachineType);
+                                           unsigned short ownMachine = OwnMachineType,
+                                           RecordDetail detail = RecordDetail::WithFiles);
+// The records of all four kinds, indexed by PluginType, from one reading of wincmd.ini and the files
+// its RedirectSection keys lead to; a plugin file that registrations of several kinds name is looked
+// at once. Four empty lists when wincmd.ini cannot be read.
+using AllPluginEntries = std::array<std::vector<PluginEntry>, 4>;
+AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine = OwnMachineType);
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context);

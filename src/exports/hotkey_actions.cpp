@@ -168,8 +168,7 @@ bool ToggleEntryUnderCaret() {
     }
     // The entry's name changes with its state (number, "(off)") and so does its place.
     std::wstring newName;
-    const AllTypeListings listings = GetAllTypeListings(true);
-    for (const ListingEntry& listed : listings[entry.type].entries) {
+    for (const ListingEntry& listed : GetTypeListing(entry.type, true).entries) {
         if (SameRecord(listed.plugin, entry)) {
             newName = listed.displayName;
             break;

@@ -62,10 +62,12 @@ bool PackerRegistrationChanges(const PluginEntry& entry, const PropertiesResult&
 }
 
 // The record to switch on or off, read afresh (an earlier step may have moved it): the first of
-// its type with the entry's path (and, for a file-system plugin, its name).
+// its type with the entry's stored path, resolved (and, for a file-system plugin, its name). Only
+// the lines are read: switching needs no plugin file looked at.
 PluginEntry CurrentRecord(const TcContext& context, const PluginEntry& entry) {
-    for (const PluginEntry& record : LoadPluginEntries(context, entry.type))
-        if (EqualsIgnoreCase(record.path, entry.path) &&
+    const std::wstring path = context.ResolvePluginPath(entry.rawPath);
+    for (const PluginEntry& record : LoadPluginEntries(context, entry.type, OwnMachineType, RecordDetail::LinesOnly))
+        if (EqualsIgnoreCase(record.path, path) &&
             (entry.type != FileSystem || EqualsIgnoreCase(record.name, entry.name)))
             return record;
     return entry;

@@ -7,13 +7,21 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
     std::vector<std::wstring> paths;
     if (!RegisteredPluginPaths(context, paths, error)) return false;
+    // A packer names its file on every extension line: the paths are told apart by their text
+    // (full, letter case folded) before any of them is opened.
+    std::unordered_set<std::wstring> seen;
+    auto add = [&](const std::wstring& path) {
+        if (seen.insert(ToLowerCase(FullFilePath(path))).second) used.files.push_back(IdentifyPath(path));
+    };
     for (const std::wstring& path : paths) {
-        used.files.push_back(IdentifyPath(path));
-        if (HasPluginExtension(path)) used.files.push_back(IdentifyPath(PluginTwinPath(path)));
+        add(path);
+        if (HasPluginExtension(path)) add(PluginTwinPath(path));
     }
     return true;
 }
@@ -34,7 +42,7 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
                                          const std::vector<PathIdentity>& own) {
     std::vector<PathIdentity> below;
     for (const PathIdentity& place : used.files) {
-        if (!IsAtOrBelow(place, folder)) continue;
+        if (!IsAtOrBelow(place, folder, &used.folders)) continue;
         bool isOwn = false;
         for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
         if (!isOwn) below.push_back(place);

@@ -12,11 +12,13 @@
 #include <vector>
 
 struct UsedFiles {
-    std::vector<PathIdentity> files;
+    std::vector<PathIdentity> files;  // each distinct path once
+    // The folders above the files that comparisons with other folders looked up, each once.
+    mutable FolderIdentities folders;
 };
 
 // The files of every registration in wincmd.ini as it is now (active and inactive, all four kinds),
-// each with its twin. False with the error of RegisteredPluginPaths when they cannot all be read:
+// each with its twin, each distinct path identified once however many lines name it. False with the error of RegisteredPluginPaths when they cannot all be read:
 // then no file may be taken for unused. Hold the configuration lock around the read and what is
 // decided on it, so that no registration comes or goes in between.
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error);

@@ -183,36 +183,43 @@ CachedLookup LookUpCachedExtension(const std::wstring& extension, const std::wst
     return {true, FindIndexed(listing.entries, State.cache.extensionIndex, name)};
 }
 
-std::optional<ListingEntry> FindInType(int type, const std::wstring& name, bool force) {
+// What one pass of a lookup found, and whether it rebuilt a listing for it: a listing just built
+// from wincmd.ini is not built again by a second pass of the same lookup.
+struct PassResult {
+    std::optional<ListingEntry> entry;
+    bool rebuilt = false;
+};
+
+PassResult FindInType(int type, const std::wstring& name, bool force) {
     if (!force) {
         CachedLookup cached = LookUpCachedType(type, name);
-        if (cached.cached) return cached.entry;
+        if (cached.cached) return {cached.entry, false};
     }
-    return FindByName(GetTypeListing(type, force).entries, name);
+    return {FindByName(GetTypeListing(type, force).entries, name), true};
 }
 
-std::optional<ListingEntry> FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
+PassResult FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
     if (!force) {
         CachedLookup cached = LookUpCachedExtension(extension, name);
-        if (cached.cached) return cached.entry;
+        if (cached.cached) return {cached.entry, false};
     }
-    return FindByName(BuildExtensionListing(extension, force).entries, name);
+    return {FindByName(BuildExtensionListing(extension, force).entries, name), true};
 }
 
 // A name at the root: the list view shows the plugins of all four types there.
-std::optional<ListingEntry> FindAtRoot(const std::wstring& name, bool force) {
+PassResult FindAtRoot(const std::wstring& name, bool force) {
     if (!force) {
         bool allCached = true;
         for (int type = 0; type < 4 && allCached; ++type) {
             CachedLookup cached = LookUpCachedType(type, name);
-            if (cached.entry) return cached.entry;
+            if (cached.entry) return {cached.entry, false};
             allCached = cached.cached;
         }
-        if (allCached) return std::nullopt;
+        if (allCached) return {};
     }
     for (const TypeListing& listing : GetAllTypeListings(force))
-        if (std::optional<ListingEntry> found = FindByName(listing.entries, name)) return found;
-    return std::nullopt;
+        if (std::optional<ListingEntry> found = FindByName(listing.entries, name)) return {found, true};
+    return {std::nullopt, true};
 }
 
 }  // namespace
@@ -342,8 +349,9 @@ AllTypeListings RebuildAllListings() {
         for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
         return cached;
     }
+    AllPluginEntries all = LoadAllPluginEntries(context);
     std::vector<PluginEntry> raw[4];
-    for (int type = 0; type < 4; ++type) raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
+    for (int type = 0; type < 4; ++type) raw[type] = std::move(all[type]);
     AllTypeListings built;
     NameIndex indexes[4];
     for (int type = 0; type < 4; ++type) {
@@ -453,11 +461,11 @@ std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retrie
     if (atRoot && CurrentSettings().view != ViewList) return std::nullopt;
     for (int pass = 0; pass <= retries; ++pass) {
         const bool force = pass == 1;
-        std::optional<ListingEntry> found;
+        PassResult found;
         if (path.byExtension) found = FindInExtension(path.extension, path.name, force);
         else if (atRoot) found = FindAtRoot(path.name, force);
         else found = FindInType(path.type, path.name, force);
-        if (found) return found;
+        if (found.entry || found.rebuilt) return found.entry;
     }
     return std::nullopt;
 }

@@ -56,7 +56,8 @@ void InvalidateListings();
 // A copy of one type's listing, rebuilt first when forced or stale. When Total Commander cannot be
 // located it is the cached listing as it stands (possibly empty).
 TypeListing GetTypeListing(int type, bool force);
-// All four type listings, from one reading of wincmd.ini when a rebuild is needed.
+// All four type listings, from one reading of wincmd.ini when a rebuild is needed (each plugin file
+// looked at once, whichever kinds name it).
 AllTypeListings GetAllTypeListings(bool force);
 // Rebuilds all four listings from one reading of wincmd.ini and stores them.
 AllTypeListings RebuildAllListings();
@@ -71,7 +72,9 @@ std::set<std::wstring> CollectAllExtensions();
 // Builds the listing of one extension folder, stores it as the open one and returns a copy.
 ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force);
 // A copy of the entry that the path names; none when no listing holds it. `retries` 1 rebuilds
-// every listing it consults on a second pass when the first (from the cache) finds nothing.
+// every listing it consults on a second pass when the first (from the cache) finds nothing; a
+// first pass that had to rebuild a stale listing already read wincmd.ini afresh, and no second
+// follows: one lookup builds a listing at most once.
 std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries);
 
 // What the last directory listing showed. A listing that succeeded records its folder, its item

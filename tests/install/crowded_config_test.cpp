@@ -1,0 +1,139 @@
+// Installing and uninstalling in a configuration as crowded as real ones: a packer registered for
+// hundreds of extensions and a lister switched off a hundred times. Each distinct file is looked at
+// as often as in the same configuration with one line each, and no plugin file more often than the
+// least work needs: one look at its records (the listing that finds the entry) and one at its
+// identity (the files that other registrations use). Opens are counted, which a busy machine does
+// not change.
+
+#include "config/path_identity.h"
+#include "config/plugin_file.h"
+#include "config/plugin_records.h"
+#include "config/string_helpers.h"
+#include "install/install_fixture.h"
+#include "install/used_files.h"
+#include "support/file_opens.h"
+
+#include <cwchar>
+#include <functional>
+#include <map>
+
+using namespace installtest;
+
+namespace {
+
+// The packer Big named by `packerLines` extension lines, the lister Lone switched off
+// `inactiveLines` times, and the listers Foo and Bar, each in a folder of its own with its twin.
+std::string CrowdedIni(int packerLines, int inactiveLines) {
+    std::string ini =
+        "[Configuration]\r\nx=1\r\n"
+        "[ListerPlugins]\r\n"
+        "0=%COMMANDER_PATH%\\plugins\\wlx\\Foo\\Foo.wlx\r\n"
+        "1=%COMMANDER_PATH%\\plugins\\wlx\\Bar\\Bar.wlx\r\n"
+        "[PackerPlugins]\r\n";
+    for (int i = 0; i < packerLines; ++i)
+        ini += "e" + std::to_string(i) + "=192,%COMMANDER_PATH%\\plugins\\wcx\\Big\\Big.wcx\r\n";
+    ini += "[InactivePlugins]\r\n";
+    for (int i = 0; i < inactiveLines; ++i)
+        ini += "ListerPlugins;%COMMANDER_PATH%\\plugins\\wlx\\Lone\\Lone.wlx;" + std::to_string(i) + ";=\r\n";
+    return ini;
+}
+
+const wchar_t* const kPluginFiles[] = {L"wlx\\Foo\\Foo.wlx", L"wlx\\Bar\\Bar.wlx", L"wlx\\Lone\\Lone.wlx",
+                                       L"wcx\\Big\\Big.wcx"};
+
+struct Crowded : InstallHost {
+    Crowded(int packerLines, int inactiveLines) : InstallHost(CrowdedIni(packerLines, inactiveLines)) {
+        for (const wchar_t* file : kPluginFiles) {
+            WriteBytes(Plugins(file), PluginBytes(kTinyLister, 0x14C));
+            WriteBytes(Plugins(std::wstring(file) + L"64"), PluginBytes(kTinyLister));
+        }
+        dropped = Drop(L"New.wlx64", PluginBytes(kTinyLister));
+    }
+    std::wstring dropped;
+
+    // Opens below the Total Commander folder, named from it ("plugins\wcx\big\big.wcx"): the two
+    // configurations lie in folders of different names.
+    std::map<std::wstring, size_t> Opens(const FileOpenCounter& counter) const {
+        const std::wstring root = ToLowerCase(tc.dir.path()) + L"\\";
+        std::map<std::wstring, size_t> opens;
+        for (const auto& [path, count] : counter.ByPath())
+            if (path.compare(0, root.size(), root) == 0) opens[path.substr(root.size())] = count;
+        return opens;
+    }
+};
+
+// One operation: what it does, and the folder of the plugin it installs or removes, whose files it
+// opens as it works on them.
+struct Operation {
+    const char* name;
+    const wchar_t* ownFolder;
+    std::function<void(Crowded&)> run;
+};
+
+const Operation kOperations[] = {
+    {"uninstall an unrelated lister", L"plugins\\wlx\\bar\\",
+     [](Crowded& c) { EXPECT_EQ(c.host.DeleteEntry(L"\\Lister\\01 Bar"), TRUE); }},
+    {"install a lister file", L"plugins\\wlx\\new\\",
+     [](Crowded& c) { EXPECT_EQ(c.Put(c.dropped, L"\\Lister\\New.wlx64"), 0); }},
+};
+
+std::map<std::wstring, size_t> OpensDuring(Crowded& fixture, const Operation& operation) {
+    FileOpenCounter counter;
+    operation.run(fixture);
+    return fixture.Opens(counter);
+}
+
+// One configuration at a time: each points COMMANDER_PATH at itself while it lives.
+std::map<std::wstring, size_t> OpensDuring(int packerLines, int inactiveLines, const Operation& operation) {
+    Crowded fixture(packerLines, inactiveLines);
+    return OpensDuring(fixture, operation);
+}
+
+TEST(CrowdedConfig, NoFileIsOpenedMoreOftenForMoreLinesThatNameIt) {
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        const std::map<std::wstring, size_t> few = OpensDuring(1, 1, operation);
+        const std::map<std::wstring, size_t> many = OpensDuring(250, 100, operation);
+        std::string grown;
+        for (const auto& [path, count] : many) {
+            auto found = few.find(path);
+            const size_t before = found == few.end() ? 0 : found->second;
+            if (count > before) grown += U8(path) + ": " + std::to_string(before) + " -> " + std::to_string(count) + "\n";
+        }
+        EXPECT_EQ(grown, "") << "files opened more often with 250 packer lines and 100 switched-off lines";
+    }
+}
+
+TEST(CrowdedConfig, EachOtherPluginFileIsLookedAtOnceForItsRecordAndOnceForItsIdentity) {
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Crowded crowded(250, 100);
+        // The least work, done once by hand on the configuration as it stands: one look at every
+        // plugin file for the records of the listing, and one at the identity of every used file.
+        std::map<std::wstring, size_t> least;
+        {
+            FileOpenCounter counter;
+            for (const wchar_t* file : kPluginFiles)
+                for (const std::wstring& path : {crowded.Plugins(file), crowded.Plugins(std::wstring(file) + L"64")}) {
+                    PluginEntry entry;
+                    entry.path = path;
+                    ReadPluginFileInfo(entry);
+                    IdentifyPath(path);
+                }
+            least = crowded.Opens(counter);
+        }
+        ASSERT_FALSE(least.empty());
+        const std::map<std::wstring, size_t> opens = OpensDuring(crowded, operation);
+        std::string over;
+        for (const auto& [path, count] : opens) {
+            const bool pluginFile = path.find(L".wlx") != std::wstring::npos || path.find(L".wcx") != std::wstring::npos;
+            if (!pluginFile || path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) == 0) continue;
+            auto found = least.find(path);
+            const size_t allowed = found == least.end() ? 0 : found->second;
+            if (count > allowed) over += U8(path) + ": " + std::to_string(count) + " (least " + std::to_string(allowed) + ")\n";
+        }
+        EXPECT_EQ(over, "");
+    }
+}
+
+}  // namespace
