@@ -1,17 +1,22 @@
 // OK in the order window after reversing a tab of 400 listers (each with its plugin file), against
-// one change of the same file: one lister moved from the end to the front.
+// one change of the same file: one lister moved from the end to the front. Then opening the window on
+// the same file and closing it, against the same change.
 
 #include "bench_support.h"
 
 #include "config/file_io.h"
 #include "config/plugin_order.h"
 #include "config/plugin_records.h"
+#include "settings/manager_settings.h"
 #include "ui/order_apply.h"
+#include "ui/order_window.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -32,6 +37,24 @@ void Apply(const OrderTab& tab) {
     std::wstring error;
     bool saved = false;
     if (!ApplyTabOrder(tab, error, &saved) || !saved) BenchFail("applying the tab failed: " + U8(error));
+}
+
+// Opening the order window on the same file and closing it with Cancel: everything the window does
+// before it is shown (reading the three tabs, choosing the tab, the layout), then dropping what it
+// read. Cancel writes nothing. Measured against the same one change.
+void TimeOrderOpening(const TcContext& context, const std::function<void()>& oneChange) {
+    auto openAndCancel = [&] {
+        auto state = std::make_unique<OrderWindowState>();
+        BuildUiThemeForDpi(state->theme, nullptr, ThemeLight, 96);
+        PrepareOrderWindow(*state, context, Lister, 1040);
+        if (state->tabs[0].entries.size() != kListers) BenchFail("the window did not show the listers");
+    };
+    const int repetitions = 9;
+    const Timings times = TimeAgainstBaseline(repetitions, openAndCancel, oneChange);
+    printf("order-open: opening the window on %d listers with their files and closing it: %.1f ms (best of %d)\n",
+           kListers, times.measured, repetitions);
+    printf("order-open: one change of the same file: %.1f ms (best of %d)\n", times.baseline, repetitions);
+    PrintRatio("order-open", times.measured, times.baseline);
 }
 
 }  // namespace
@@ -82,5 +105,6 @@ int main() {
     printf("order: one change of the same file (one lister moved to the front): %.1f ms (best of %d)\n",
            times.baseline, repetitions);
     PrintRatio("order", times.measured, times.baseline);
+    TimeOrderOpening(context, oneChange);
     return 0;
 }

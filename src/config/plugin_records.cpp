@@ -362,3 +362,16 @@ int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEn
         if (matches(i)) return static_cast<int32_t>(i);
     return -1;
 }
+
+std::vector<std::vector<PluginEntry>> LoadActiveEntries(const TcContext& context, const std::vector<PluginType>& types) {
+    std::vector<std::vector<PluginEntry>> result(types.size());
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const PluginType type = types[i];
+        if (type != Lister && type != Content && type != FileSystem) continue;
+        const IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[type]);
+        if (sectionFile) result[i] = ReadActiveEntries(context, type, *sectionFile);
+    }
+    return result;
+}

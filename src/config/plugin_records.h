@@ -107,4 +107,10 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
 // at once. Four empty lists when wincmd.ini cannot be read.
 using AllPluginEntries = std::array<std::vector<PluginEntry>, 4>;
 AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine = OwnMachineType);
+// For each of `types` (lister, content or file system), the enabled plugins as wincmd.ini (or the
+// RedirectSection target of the type's section) lists them: ReadActiveEntries, with every file opened
+// once for the call. Only the lines are read, no plugin file, so the entries hold no file facts; a
+// configuration that cannot be read gives empty lists. For what shows names, detect strings and
+// positions only (the order window).
+std::vector<std::vector<PluginEntry>> LoadActiveEntries(const TcContext& context, const std::vector<PluginType>& types);
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context);

@@ -80,6 +80,7 @@ struct CustomDialog {
 
     HWND hwnd = nullptr;
     HWND textEdit = nullptr;   // EDIT id 100
+    HWND focusedControl = nullptr;  // the child that had the focus when the dialog was last active
     HBRUSH editBrush = nullptr;  // answered to WM_CTLCOLOREDIT; made and deleted by the dialog function
 
     bool done = false;

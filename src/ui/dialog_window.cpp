@@ -63,6 +63,23 @@ void ScrollChipsByWheel(CustomDialog& dialog, WPARAM wParam, LPARAM lParam) {
     FollowHover(dialog, point);
 }
 
+// Where the keyboard goes when the dialog opens: the position edit (its text selected), else the text
+// edit, else the dialog itself.
+HWND FirstFocus(const CustomDialog& dialog) {
+    if (dialog.positionEdit) return dialog.positionEdit;
+    if (dialog.textEdit) return dialog.textEdit;
+    return dialog.hwnd;
+}
+
+// The dialog becomes active again (another window was active, or a message box or a dialog that it
+// owns closed): the control that had the focus gets it back, else the first one. Without this the
+// default processing would give the focus to the dialog itself, where typed digits go nowhere.
+void RestoreFocus(CustomDialog& dialog) {
+    HWND control = dialog.focusedControl;
+    if (!control || !IsWindow(control) || !IsChild(dialog.hwnd, control)) control = FirstFocus(dialog);
+    SetFocus(control);
+}
+
 bool ForThisDialog(const CustomDialog& dialog, HWND target) {
     return target && (target == dialog.hwnd || IsChild(dialog.hwnd, target));
 }
@@ -103,7 +120,7 @@ public:
     ModalScope(CustomDialog& dialog, HWND parent) : dialog_(dialog), owner_(parent) {}
     ~ModalScope() {
         owner_.Release(dialog_.hwnd);
-        dialog_.hwnd = dialog_.textEdit = dialog_.positionEdit = nullptr;
+        dialog_.hwnd = dialog_.textEdit = dialog_.positionEdit = dialog_.focusedControl = nullptr;
     }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
@@ -125,6 +142,14 @@ LRESULT HandleDialogMessage(CustomDialog& dialog, HWND window, UINT message, WPA
             return 1;
         case WM_CLOSE:
             dialog.done = true;
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window, focus)) dialog.focusedControl = focus;
+            } else if (!HIWORD(wParam)) {  // not minimised
+                RestoreFocus(dialog);
+            }
             return 0;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && WantsHandCursor(dialog)) {
@@ -289,14 +314,9 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
     scope.DisableOwner();
     ShowWindow(dialog.hwnd, SW_SHOW);
     SetForegroundWindow(dialog.hwnd);
-    if (dialog.positionEdit) {
-        SetFocus(dialog.positionEdit);
-        SendMessageW(dialog.positionEdit, EM_SETSEL, 0, -1);
-    } else if (dialog.textEdit) {
-        SetFocus(dialog.textEdit);
-    } else {
-        SetFocus(dialog.hwnd);  // keys go to the dialog even when activation did not move the focus
-    }
+    // Also when activation did not move the focus: keys go to the dialog.
+    SetFocus(FirstFocus(dialog));
+    if (dialog.positionEdit) SendMessageW(dialog.positionEdit, EM_SETSEL, 0, -1);
 
     RunModalLoop(dialog);
     if (IsWindow(dialog.hwnd)) ReadBackEdits(dialog);

@@ -4,7 +4,9 @@
 #include "config/string_helpers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -41,14 +43,15 @@ int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, in
 }  // namespace
 
 size_t LoadOrderTabs(OrderWindowState& state, const TcContext& context) {
+    // wincmd.ini's lines only, no plugin file: the window opens at once.
+    std::vector<std::vector<PluginEntry>> loaded =
+        LoadActiveEntries(context, std::vector<PluginType>(std::begin(kTabTypes), std::end(kTabTypes)));
     size_t largest = 0;
     for (int k = 0; k < kOrderTabCount; ++k) {
         OrderTab& tab = state.tabs[static_cast<size_t>(k)];
         tab = OrderTab();
         tab.type = kTabTypes[k];
-        for (PluginEntry& entry : LoadPluginEntries(context, tab.type)) {
-            if (entry.enabled) tab.entries.push_back(std::move(entry));
-        }
+        tab.entries = std::move(loaded[static_cast<size_t>(k)]);
         SortEntriesByPosition(tab.entries);
         tab.order.resize(tab.entries.size());
         std::iota(tab.order.begin(), tab.order.end(), 0);

@@ -162,6 +162,12 @@ LRESULT CALLBACK OrderWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return handled ? *handled : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+SIZE PrepareOrderWindow(OrderWindowState& state, const TcContext& context, int type, int workAreaHeight) {
+    LoadOrderTabs(state, context);
+    state.currentTab = OrderTabForType(type);
+    return LayoutOrderWindow(state, workAreaHeight, MeasureOrderNoteHeight(state.theme));
+}
+
 bool ShowOrderWindow(HWND parent, int type) {
     DWORD classError = 0;  // registered once per process; the module unregisters it at unload
     if (!RegisterOwnWindowClass(OrderWindowClassName, kOrderWindowClassPrefix, OrderWindowProc, classError))
@@ -175,11 +181,8 @@ bool ShowOrderWindow(HWND parent, int type) {
         MessageBoxW(parent, OrderWincmdIniMissingText().c_str(), kRootName, MB_ICONWARNING);
         return false;
     }
-    LoadOrderTabs(*state, context);
-    state->currentTab = OrderTabForType(type);
     const RECT workArea = OwnerWorkArea(parent);
-    const SIZE client =
-        LayoutOrderWindow(*state, workArea.bottom - workArea.top, MeasureOrderNoteHeight(state->theme));
+    const SIZE client = PrepareOrderWindow(*state, context, type, workArea.bottom - workArea.top);
 
     HWND hwnd = CreateOrderWindow(*state, parent, client, workArea);
     if (!hwnd) return false;

@@ -17,7 +17,9 @@ struct Palette {
 
 constexpr Palette kLightPalette = {0xF3F3F3, 0xFBFBFB, 0xE5E5E5, 0x1B1B1B, 0x5D5D5D, 0xEAEAEA, 0xFFFFFF,
                                    4,        0xB85F00};
-constexpr Palette kDarkPalette = {0x202020, 0x2B2B2B, 0x3A3A3A, 0xFFFFFF, 0xC5C5C5, 0x2D2D2D, 0x373737,
+// The dark hover (0x444444) stands out from the card, the window and a control at rest at least as
+// much as the light one does; a hover close to the card's grey could not be seen.
+constexpr Palette kDarkPalette = {0x202020, 0x2B2B2B, 0x3A3A3A, 0xFFFFFF, 0xC5C5C5, 0x444444, 0x373737,
                                   1,        0xFFCD60};
 
 constexpr DWORD kDwmUseImmersiveDarkMode = 20;

@@ -346,3 +346,92 @@ TEST_F(DialogRun, TheShownWindowPaintsTheDialog) {
     EXPECT_EQ(ok, t.accent);
     EXPECT_EQ(card, t.cardColor);
 }
+
+namespace {
+
+// Where the focus was when the dialog opened (the position edit), and where it is once the dialog is
+// active again after `interrupt` (steps on the open dialog) took the activation away.
+struct FocusSeen {
+    HWND positionEdit = nullptr, before = nullptr, after = nullptr;
+};
+
+FocusSeen FocusAfterReactivation(CustomDialog& dialog, const std::vector<ScriptStep>& interrupt) {
+    const SIZE client = BuildFixedSample(dialog, 96);  // the position edit and the text edit
+    FocusSeen seen;
+    int tries = 50;
+    std::vector<ScriptStep> steps = {[&] {
+        // A window of a test beside this one may have taken the activation: then the dialog takes it
+        // back first.
+        HWND w = FindThreadWindow(kDialogClass);
+        if (!w) return false;
+        if (GetActiveWindow() != w && --tries > 0) {
+            SetForegroundWindow(w);
+            return false;
+        }
+        seen.positionEdit = GetDlgItem(w, kPositionEditId);
+        seen.before = GetFocus();
+        return true;
+    }};
+    steps.insert(steps.end(), interrupt.begin(), interrupt.end());
+    steps.push_back([&] {
+        HWND w = FindThreadWindow(kDialogClass);
+        if (!w || GetActiveWindow() != w || FindMessageBox()) return false;
+        seen.after = GetFocus();
+        PostKey(w, VK_ESCAPE);
+        return true;
+    });
+    TimerScript script(steps);
+    RunCustomDialog(dialog, nullptr, client.cx, client.cy);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(seen.positionEdit);
+    EXPECT_EQ(seen.before, seen.positionEdit) << "the dialog opens with the focus in the position edit";
+    return seen;
+}
+
+}  // namespace
+
+// Typed digits and Up / Down go to the control that had the focus, also after another window was
+// active or a message box of the dialog was closed.
+TEST_F(DialogRun, TheFocusComesBackToTheControlThatHadIt) {
+    {
+        CustomDialog dialog;
+        HWND other = nullptr;
+        const FocusSeen seen = FocusAfterReactivation(
+            dialog, {OnDialog([&](HWND) {
+                         other = CreateWindowExW(0, L"STATIC", L"another window", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                                 nullptr, nullptr, nullptr, nullptr);
+                         SetActiveWindow(other);
+                     }),
+                     [&] {
+                         if (GetActiveWindow() != other) return false;
+                         SetActiveWindow(FindThreadWindow(kDialogClass));
+                         return true;
+                     }});
+        DestroyWindow(other);
+        EXPECT_EQ(seen.after, seen.positionEdit) << "after another window was active";
+    }
+    {
+        // A packer chip without flags of a plugin that cannot be loaded: "default values are unknown".
+        PluginEntry packer;
+        packer.type = Packer;
+        packer.path = L"C:\\no\\such\\plugin.wcx";
+        CustomDialog dialog;
+        const FocusSeen seen = FocusAfterReactivation(
+            dialog, {OnDialog([&](HWND w) {
+                         dialog.packerChips = true;
+                         dialog.plugin = &packer;
+                         const int p = ScaleForDpi(dialog.theme, 8);
+                         const LPARAM at = MAKELPARAM(dialog.chipGridRect.left + p + 4,
+                                                      dialog.chipGridRect.top + p + dialog.chipRowHeight / 2);
+                         PostMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                         PostMessageW(w, WM_RBUTTONUP, 0, at);
+                     }),
+                     [&] {
+                         HWND box = FindMessageBox();
+                         if (!box) return false;
+                         AnswerMessageBox(box, IDOK);
+                         return true;
+                     }});
+        EXPECT_EQ(seen.after, seen.positionEdit) << "after the message box closed";
+    }
+}

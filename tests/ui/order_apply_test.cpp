@@ -197,6 +197,14 @@ TEST(ApplyTabOrder, TabsHoldTheEnabledPluginsByPosition) {
     EXPECT_EQ(tabs[1].type, Content);
     EXPECT_EQ(tabs[2].type, FileSystem);
     for (const OrderTab& tab : tabs) EXPECT_FALSE(tab.dirty);
+    // The window opens at once: it reads wincmd.ini's lines and no plugin file, so the rows carry no
+    // file facts (none of these files exists, and none is reported missing).
+    for (const OrderTab& tab : tabs) {
+        for (const PluginEntry& entry : tab.entries) {
+            EXPECT_FALSE(entry.missing) << U8(entry.path);
+            EXPECT_EQ(entry.architecture, L"") << U8(entry.path);
+        }
+    }
 }
 
 TEST(ApplyTabOrder, WritesTheNewOrderAndKeepsEveryOtherLine) {

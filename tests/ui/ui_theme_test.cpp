@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const wchar_t kPersonalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
@@ -23,6 +26,20 @@ void SetAccentPalette(ScopedRegistry& registry, DWORD size) {
         palette[i * 4 + 2] = static_cast<BYTE>(30 + i);
     }
     registry.SetCurrentUserValue(kAccent, L"AccentPalette", REG_BINARY, palette, size);
+}
+
+// The contrast ratio of two grey or coloured fills as people compare them: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker.
+double Contrast(COLORREF a, COLORREF b) {
+    auto luminance = [](COLORREF c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 LONG FontHeight(HFONT font) {
@@ -160,4 +177,17 @@ TEST(UiTheme, FontInstalledOnlyWhenTheFamilyEnumerates) {
     GetTextFaceW(screen, LF_FACESIZE, face);
     ReleaseDC(nullptr, screen);
     EXPECT_TRUE(IsFontInstalled(face)) << U8(face);
+}
+
+// The hover fill marks what the mouse is over: a chip or a tab on its card or window, a button or a
+// switch at rest. It stands out from each at least as much in the dark palette as in the light one.
+TEST(UiTheme, TheHoverStandsOutAsMuchInTheDarkAsInTheLight) {
+    UiTheme light, dark;
+    BuildUiTheme(light, nullptr, ThemeLight);
+    BuildUiTheme(dark, nullptr, ThemeDark);
+    for (COLORREF UiTheme::*under : {&UiTheme::cardColor, &UiTheme::windowColor, &UiTheme::controlColor}) {
+        const double inLight = Contrast(light.hoverColor, light.*under), inDark = Contrast(dark.hoverColor, dark.*under);
+        EXPECT_GE(inDark, inLight) << std::hex << "hover " << dark.hoverColor << " on " << dark.*under;
+        EXPECT_GT(inLight, 1.05);
+    }
 }
