@@ -48,12 +48,3 @@ bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& 
     }
     return true;
 }
-
-bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error) {
-    paths.clear();
-    std::vector<RegisteredPlugin> plugins;
-    if (!RegisteredPlugins(context, plugins, error)) return false;
-    paths.reserve(plugins.size());
-    for (RegisteredPlugin& plugin : plugins) paths.push_back(std::move(plugin.path));
-    return true;
-}

@@ -5,6 +5,7 @@
 #include "config/tc_context.h"
 #include "exports/install_exports.h"
 #include "exports/keyboard_hook.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/fault_guard.h"
 #include "host_link/fs_interface.h"
@@ -93,7 +94,7 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     if (result == Cancelled) return FS_FILE_USERABORT;
     if (result == Failed) {
         ShowMessage(std::wstring(UiText(L"Die Installation ist fehlgeschlagen.", L"The installation failed.")) +
-                    L"\r\n\r\n" + message);
+                    L"\r\n\r\n" + ConfigErrorText(message));
         return FS_FILE_WRITEERROR;
     }
     ReportProgress(localName, remoteName, 100);

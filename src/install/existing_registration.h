@@ -6,7 +6,7 @@
 // keeps the registration as it is, so that one plugin never stands twice in wincmd.ini.
 
 #include "config/plugin_records.h"
-#include "config/tc_context.h"
+#include "install/used_files.h"
 
 #include <string>
 
@@ -15,7 +15,5 @@ struct ExistingRegistration {
     bool enabled = false;  // at least one of its registrations is active
 };
 
-// False with the message to show when the registrations cannot all be read. Hold the configuration
-// lock around the call and what is decided on it.
-bool FindExistingRegistration(const TcContext& context, PluginType type, const std::wstring& pluginPath,
-                              ExistingRegistration& existing, std::wstring& message);
+// Decided on `used`, read under the configuration lock that the caller holds.
+ExistingRegistration FindExistingRegistration(const UsedFiles& used, PluginType type, const std::wstring& pluginPath);

@@ -80,7 +80,7 @@ bool IsUsableFolderName(const std::wstring& name) {
 std::wstring CodePageText(const std::wstring& path) { return ConfigErrorText(L"code page", path); }
 
 bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
-                         std::wstring& targetFolder, std::wstring& message) {
+                         const UsedFiles& used, std::wstring& targetFolder, std::wstring& message) {
     // The names that can be made, and whose path the system can take at all.
     std::vector<std::wstring> names;
     for (const std::wstring& name : {request.defaultDir, FileStem(request.pluginFile)}) {
@@ -116,12 +116,6 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     }
 
     // The first folder of that name that no other plugin uses.
-    UsedFiles used;
-    std::wstring readError;
-    if (!ReadUsedFiles(context, used, readError)) {
-        message = UsedFilesUnreadText(readError);
-        return false;
-    }
     for (int number = 1; number <= kLastSuffix; ++number) {
         const std::wstring name = number == 1 ? base : base + L" (" + std::to_wstring(number) + L")";
         if (!IsUsableFolderName(name)) break;
@@ -144,15 +138,8 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     return false;
 }
 
-bool OtherPluginsFiles(const TcContext& context, const std::wstring& folder, const std::wstring& pluginFile,
-                       std::vector<PathIdentity>& files, std::wstring& message) {
-    UsedFiles used;
-    std::wstring readError;
-    if (!ReadUsedFiles(context, used, readError)) {
-        message = UsedFilesUnreadText(readError);
-        return false;
-    }
+std::vector<PathIdentity> OtherPluginsFiles(const UsedFiles& used, const std::wstring& folder,
+                                            const std::wstring& pluginFile) {
     const std::wstring file = folder + L"\\" + pluginFile;
-    files = UsedFilesBelow(used, IdentifyPath(folder), {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))});
-    return true;
+    return UsedFilesBelow(used, IdentifyPath(folder), {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))});
 }

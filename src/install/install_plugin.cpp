@@ -17,6 +17,7 @@
 #include "install/install_files.h"
 #include "install/install_folder.h"
 #include "install/install_journal.h"
+#include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "tree/listings.h"
@@ -209,18 +210,22 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
     if (type == Packer) extensions = NormalizeExtensionList(SplitList(defaultExtension));
     const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
     std::optional<ConfigLock> lock;
+    UsedFiles used;
     std::wstring targetFolder;
     ExistingRegistration existing;
     for (bool asked = false;;) {
         lock.emplace(context.wincmdIni);
         if (!lock->Held(message)) return Failed;
+        std::wstring readError;
+        if (!ReadUsedFiles(context, used, readError)) {
+            message = UsedFilesUnreadText(readError);
+            return Failed;
+        }
         if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
-                                 InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, targetFolder,
-                                 message))
+                                 InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, used,
+                                 targetFolder, message))
             return Failed;
-        if (!FindExistingRegistration(context, static_cast<PluginType>(type), targetFolder + L"\\" + pluginFile, existing,
-                                      message))
-            return Failed;
+        existing = FindExistingRegistration(used, static_cast<PluginType>(type), targetFolder + L"\\" + pluginFile);
         if (type != Packer || existing.found || !extensions.empty() || asked) break;
         lock.reset();
         switch (AskForPackerExtensions(pluginFile, extensions)) {
@@ -232,10 +237,9 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
 
     // In a folder that another registered plugin also uses, an archive writes only what is new there
     // and the plugin's own file and twin.
-    std::vector<PathIdentity> others, keep;
+    std::vector<PathIdentity> keep;
     std::vector<std::wstring> kept;
-    if (!OtherPluginsFiles(context, targetFolder, pluginFile, others, message)) return Failed;
-    if (!others.empty() && !extraction.path.empty()) {
+    if (!extraction.path.empty() && !OtherPluginsFiles(used, targetFolder, pluginFile).empty()) {
         const std::wstring file = targetFolder + L"\\" + pluginFile;
         FilesAlreadyThere(extraction.path, targetFolder, {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))}, kept);
         for (const std::wstring& path : kept) keep.push_back(IdentifyPath(path));
