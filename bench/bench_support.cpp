@@ -22,6 +22,8 @@ void WriteAll(const std::wstring& path, const std::string& bytes) {
     if (!ok || written != bytes.size()) BenchFail("cannot write " + U8(path));
 }
 
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
 std::string Number(int value) {
     char text[16];
     snprintf(text, sizeof(text), "%03d", value);
@@ -99,6 +101,8 @@ std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options)
         ini += std::to_string(i) + "=" + install(L"tinylister.wlx64", "wlx", "longdetect") + "\r\n";
         ini += std::to_string(i) + "_detect=\"" + detect + "\"\r\n";
     }
+    std::string lone;
+    if (options.switchedOffLines > 0) lone = install(L"tinylister.wlx64", "wlx", "lone");
     ini += "\r\n[ContentPlugins]\r\n";
     for (int i = 0; i < options.contents; ++i) {
         ini += std::to_string(i) + "=" + install(L"tinycontent.wdx64", "wdx", "content" + Number(i)) + "\r\n";
@@ -117,6 +121,11 @@ std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options)
     ini += "\r\n[FileSystemPlugins]\r\n";
     for (int i = 0; i < options.fileSystems; ++i)
         ini += "File system " + Number(i) + "=" + install(L"tinyfs.wfx64", "wfx", "fs" + Number(i)) + "\r\n";
+    if (!lone.empty()) {
+        ini += "\r\n[InactivePlugins]\r\n";
+        for (int i = 0; i < options.switchedOffLines; ++i)
+            ini += "ListerPlugins;" + lone + ";" + std::to_string(i % 100) + ";=\r\n";
+    }
     ini += "\r\n[Lister]\r\nMaximized=1\r\n";
 
     if (ini.size() < options.paddedSize) {
@@ -137,10 +146,77 @@ void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath) {
     if (!host.Start(options, error)) BenchFail(U8(error));
 }
 
+void StartOwnBenchHost(tchost::TcHost& host, const std::wstring& commanderPath, int pluginNr,
+                       const std::wstring& fsPluginIni) {
+    tchost::HostOptions options;
+    options.commanderPath = commanderPath;
+    options.fsPluginIni = fsPluginIni;
+    options.createWindow = false;
+    options.copyDll = true;
+    options.pluginNr = pluginNr;
+    std::wstring error;
+    if (!host.Start(options, error)) BenchFail(U8(error));
+}
+
+void ActivateBenchHost(const tchost::TcHost& host) {
+    SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
+    SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
+}
+
+const char kQuietSettings[] =
+    "[Tovrel]\r\nAskBeforeInstall=0\r\nMessageAfterInstall=0\r\nAskBeforeUninstall=0\r\nMessageAfterUninstall=0\r\n";
+
 const wchar_t* const kTypeFolders[4] = {L"\\Lister", L"\\Packer", L"\\Content", L"\\File system"};
 
 size_t ListTypeFolders(tchost::TcHost& host) {
     size_t listed = 0;
     for (const wchar_t* path : kTypeFolders) listed += host.List(path).items.size();
     return listed;
+}
+
+std::vector<std::wstring> PluginFilesOfKind(const BenchFolder& folder, const wchar_t* kind) {
+    const std::wstring marker = L"\\plugins\\" + std::wstring(kind) + L"\\";
+    std::vector<std::wstring> files;
+    for (const std::wstring& path : folder.pluginFiles)
+        if (path.find(marker) != std::wstring::npos) files.push_back(path);
+    return files;
+}
+
+size_t InspectPluginFilesBare(const std::vector<std::wstring>& files) {
+    size_t found = 0;
+    for (const std::wstring& path : files) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        char head[1024];
+        DWORD read = 0;
+        ReadFile(file, head, sizeof(head), &read, nullptr);
+        CloseHandle(file);
+
+        DWORD ignored = 0;
+        DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        if (size == 0) continue;
+        std::vector<unsigned char> data(size);
+        if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) continue;
+        WORD* translation = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                            &length) || length < 4)
+            continue;
+        wchar_t key[64];
+        void* value = nullptr;
+        UINT chars = 0;
+        swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translation[0], translation[1]);
+        found += VerQueryValueW(data.data(), key, &value, &chars) ? 1 : 0;
+        swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\FileDescription", translation[0], translation[1]);
+        found += VerQueryValueW(data.data(), key, &value, &chars) ? 1 : 0;
+    }
+    return found;
+}
+
+void InstallAndUninstall(tchost::TcHost& host, const std::wstring& dropped, const std::wstring& listedName) {
+    const std::optional<int> put = host.PutFile(dropped, L"\\Lister\\" + FileNameOf(dropped), 0);
+    if (!put || *put != tchost::FS_FILE_OK) BenchFail("installing " + U8(dropped) + " failed");
+    const std::optional<BOOL> deleted = host.DeleteEntry(L"\\Lister\\" + listedName);
+    if (!deleted || !*deleted) BenchFail("uninstalling " + U8(listedName) + " failed");
 }

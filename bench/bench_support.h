@@ -38,6 +38,9 @@ struct BenchFolderOptions {
     // One more lister ("longdetect", the last one) whose detect string names this many extensions
     // (0: none).
     int longDetectExtensions = 0;
+    // One more lister ("lone") that is only switched off, named by this many lines of
+    // [InactivePlugins] (0: none), as a configuration gathers them over the years.
+    int switchedOffLines = 0;
     // Pads wincmd.ini with a long history section after the plugin sections until the file has at
     // least this many bytes (0: no padding).
     size_t paddedSize = 0;
@@ -55,9 +58,32 @@ struct BenchFolder {
 
 std::unique_ptr<BenchFolder> BuildBenchFolder(const BenchFolderOptions& options = BenchFolderOptions());
 
+// The plugin files of the folder that lie in the folder of one kind ("wlx", "wcx", "wdx", "wfx").
+std::vector<std::wstring> PluginFilesOfKind(const BenchFolder& folder, const wchar_t* kind);
+
+// The least work of a look at plugin files: per file one open and read of its first 1024 bytes, then
+// its two version strings. Returns how many version strings it found.
+size_t InspectPluginFilesBare(const std::vector<std::wstring>& files);
+
+// Installs the plugin file `dropped` through FsPutFileW into the lister folder and uninstalls it again
+// through FsDeleteFileW, under the name the lister folder then shows it by. The settings must ask
+// nothing and report nothing.
+void InstallAndUninstall(tchost::TcHost& host, const std::wstring& dropped, const std::wstring& listedName);
+
 // The test host started on a Total Commander folder (no panel window); stops the benchmark when it
 // cannot start.
 void StartBenchHost(tchost::TcHost& host, const std::wstring& commanderPath);
+
+// The test host started on a Total Commander folder with a private copy of the plugin, so that
+// several hosts in one benchmark keep their own listings and settings; `fsPluginIni` empty: the
+// folder's own fsplugin.ini.
+void StartOwnBenchHost(tchost::TcHost& host, const std::wstring& commanderPath, int pluginNr,
+                       const std::wstring& fsPluginIni = L"");
+// Points COMMANDER_PATH and COMMANDER_INI at the host's configuration: with several hosts, where the
+// next operation of one of them (and LoadPluginEntries) finds wincmd.ini.
+void ActivateBenchHost(const tchost::TcHost& host);
+// The [Tovrel] settings under which an install and an uninstall ask nothing and report nothing.
+extern const char kQuietSettings[];
 
 // The four type folders, and how many entries listing them all gives.
 extern const wchar_t* const kTypeFolders[4];

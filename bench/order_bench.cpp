@@ -1,6 +1,7 @@
 // OK in the order window after reversing a tab of 400 listers (each with its plugin file), against
-// one change of the same file: one lister moved from the end to the front. Then opening the window on
-// the same file and closing it, against the same change.
+// the least one rename of one plugin must do to the same file: read it once, write its backup once
+// and write it once, in a bare loop. Then opening the window on the same file and closing it, against
+// one change of the same file: one lister moved from the end to the front.
 
 #include "bench_support.h"
 
@@ -83,26 +84,38 @@ int main() {
     ReadFileBytes(context.wincmdIni, after);
     if (after != ini) BenchFail("reversing twice did not give the file back");
 
-    // The one change works on a copy of the same file: the last lister to the front, then back.
-    TcContext copy = context;
-    copy.wincmdIni = folder->tc.Path(L"wincmd-copy.ini");
-    if (!CopyFileW(context.wincmdIni.c_str(), copy.wincmdIni.c_str(), FALSE)) BenchFail("cannot copy wincmd.ini");
-    PluginEntry last = reverse.entries.back();
+    // The bare rename works on a copy of the same file: one read, one backup, one write of it.
+    const std::wstring copy = folder->tc.Path(L"wincmd-copy.ini");
+    if (!CopyFileW(context.wincmdIni.c_str(), copy.c_str(), FALSE)) BenchFail("cannot copy wincmd.ini");
+    const std::wstring backup = copy + L".tovrel-bak";
 
-    int turn = 0, moves = 0;
-    auto ok = [&] { Apply(turn++ % 2 == 0 ? reverse : back); };
+    // The one change of the opening's baseline works on the same copy: the last lister to the front,
+    // then back.
+    TcContext copyContext = context;
+    copyContext.wincmdIni = copy;
+    PluginEntry last = reverse.entries.back();
+    int moves = 0;
     auto oneChange = [&] {
         const bool toFront = moves++ % 2 == 0;
         last.position = toFront ? kListers - 1 : 0;
-        if (!MovePlugin(copy, last, toFront ? 0 : kListers - 1, error)) BenchFail("the move failed: " + U8(error));
+        if (!MovePlugin(copyContext, last, toFront ? 0 : kListers - 1, error)) BenchFail("the move failed: " + U8(error));
+    };
+
+    int turn = 0;
+    auto ok = [&] { Apply(turn++ % 2 == 0 ? reverse : back); };
+    auto oneRename = [&] {
+        std::string bytes;
+        if (!ReadFileBytes(copy, bytes)) BenchFail("cannot read the copy");
+        WriteBytes(backup, bytes);
+        WriteBytes(copy, bytes);
     };
 
     const int repetitions = 9;
-    const Timings times = TimeAgainstBaseline(repetitions, ok, oneChange);
+    const Timings times = TimeAgainstBaseline(repetitions, ok, oneRename);
 
     printf("order: OK after reversing %d listers with their files in a %zu-byte wincmd.ini: %.1f ms (best of %d)\n",
            kListers, ini.size(), times.measured, repetitions);
-    printf("order: one change of the same file (one lister moved to the front): %.1f ms (best of %d)\n",
+    printf("order: one rename's least work on the same file (one read, one backup, one write): %.1f ms (best of %d)\n",
            times.baseline, repetitions);
     PrintRatio("order", times.measured, times.baseline);
     TimeOrderOpening(context, oneChange);

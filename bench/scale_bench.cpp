@@ -1,12 +1,13 @@
 // How the cost of each step grows with the configuration: every step that Total Commander or the
-// user sets off is timed on a configuration of size n and on one of size 4n, in one run. A step
-// that costs in proportion to its input takes four times as long at 4n: its growth, the time at 4n
-// over four times the time at n, is then about 1. The ratio line gives the largest growth.
+// user sets off is timed on a configuration of size n and on one of size 8n, in one run. A step
+// that costs in proportion to its input takes eight times as long at 8n: its growth, the time at 8n
+// over eight times the time at n, is then about 1. The ratio line gives the largest growth.
 //
 // Size n: n listers, n content plugins, n/4 packers sharing n extensions, n/8 file-system plugins,
 // one more packer with 4n extensions of its own, one more lister whose detect string names 4n
-// extensions, and a wincmd.ini padded to n x 4 KB. The plugin shows the list view with numbers, so
-// that the root holds every plugin and a rename at the root reorders.
+// extensions, one more lister switched off by 4n lines of [InactivePlugins], and a wincmd.ini padded
+// to n x 20 KB (16 MB at 8n). The plugin shows the list view with numbers, so that the root holds
+// every plugin and a rename at the root reorders.
 //
 // Both configurations stand side by side, each with its own copy of the plugin loaded, and the two
 // sizes take turns at every repetition of a step: a machine that gets busier half way through slows
@@ -17,6 +18,7 @@
 #include "config/plugin_records.h"
 #include "config/registration_changes.h"
 #include "host/tc_host.h"
+#include "support/tiny_plugins.h"
 
 #include <windows.h>
 
@@ -26,7 +28,8 @@
 
 namespace {
 
-const int kN = 200;
+const int kN = 100;
+const int kGrowth = 8;  // the larger configuration is of size kGrowth x n
 
 BenchFolderOptions OptionsFor(int n) {
     BenchFolderOptions options;
@@ -37,7 +40,8 @@ BenchFolderOptions OptionsFor(int n) {
     options.fileSystems = n / 8;
     options.bigPackerExtensions = 4 * n;
     options.longDetectExtensions = 4 * n;
-    options.paddedSize = static_cast<size_t>(n) * 4096;
+    options.switchedOffLines = 4 * n;
+    options.paddedSize = static_cast<size_t>(n) * 20 * 1024;
     return options;
 }
 
@@ -50,30 +54,29 @@ struct Configuration {
     TcContext context;
     std::vector<std::wstring> rootNames;
     PluginEntry bigPacker;
-    size_t plugins = 0;  // every registered plugin
+    size_t plugins = 0;  // every registered plugin, and every switched-off line of "lone"
+    std::wstring dropped;     // a plugin file to install
+    std::wstring listedName;  // the name it is then listed by: after every enabled lister
 
     // Points COMMANDER_PATH and COMMANDER_INI at this configuration, which is where the plugin and
     // LoadPluginEntries look for wincmd.ini.
-    void Activate() const {
-        SetEnvironmentVariableW(L"COMMANDER_PATH", host.CommanderPath().c_str());
-        SetEnvironmentVariableW(L"COMMANDER_INI", host.WincmdIni().c_str());
-    }
+    void Activate() const { ActivateBenchHost(host); }
 };
 
 void SetUp(Configuration& configuration, int n, int pluginNr) {
     configuration.n = n;
-    configuration.plugins = static_cast<size_t>(n + 1 + n + n / 4 + 1 + n / 8);
+    configuration.plugins = static_cast<size_t>(n + 1 + n + n / 4 + 1 + n / 8 + 4 * n);
     configuration.folder = BuildBenchFolder(OptionsFor(n));
     const std::wstring path = configuration.folder->tc.dir.path();
-    WriteBytes(path + L"\\fsplugin.ini", "[Tovrel]\r\nView=1\r\nListShowNumber=1\r\n");
-    tchost::HostOptions options;
-    options.commanderPath = path;
-    options.createWindow = false;
-    options.copyDll = true;
-    options.pluginNr = pluginNr;
-    std::wstring error;
-    if (!configuration.host.Start(options, error)) BenchFail(U8(error));
+    WriteBytes(path + L"\\fsplugin.ini", std::string(kQuietSettings) + "View=1\r\nListShowNumber=1\r\n");
+    configuration.dropped = path + L"\\viewer.wlx64";
+    CopyTinyPlugin(kTinyLister, configuration.dropped);
+    wchar_t number[16];
+    swprintf(number, 16, L"%02d", n + 1);
+    configuration.listedName = L"WLX " + std::wstring(number) + L" viewer";
+    StartOwnBenchHost(configuration.host, path, pluginNr);
     configuration.Activate();
+    std::wstring error;
     if (!configuration.context.Locate(error)) BenchFail(U8(error));
     for (const PluginEntry& entry : LoadPluginEntries(configuration.context, Packer))
         if (entry.name == L"bigpack") configuration.bigPacker = entry;
@@ -86,7 +89,7 @@ struct Step {
     int repetitions;
     std::function<void(Configuration&)> run;
     std::function<void(Configuration&)> prepare;
-    double best[2] = {0, 0};  // ms at n and at 4n
+    double best[2] = {0, 0};  // ms at n and at 8n
 };
 
 Step MakeStep(const char* name, int repetitions, std::function<void(Configuration&)> run,
@@ -154,6 +157,9 @@ std::vector<Step> Steps() {
         if (!SetPluginEnabled(c.context, c.bigPacker, false, error) || !SetPluginEnabled(c.context, off, true, error))
             BenchFail("switching bigpack failed: " + U8(error));
     }));
+    steps.push_back(MakeStep("a plugin file installed and uninstalled again", 3, [](Configuration& c) {
+        InstallAndUninstall(c.host, c.dropped, c.listedName);
+    }));
     return steps;
 }
 
@@ -176,7 +182,7 @@ void Measure(Step& step, Configuration (&sizes)[2]) {
 int main() {
     Configuration sizes[2];
     SetUp(sizes[0], kN, 11);
-    SetUp(sizes[1], 4 * kN, 12);
+    SetUp(sizes[1], kGrowth * kN, 12);
     std::vector<Step> steps = Steps();
     for (Step& step : steps) Measure(step, sizes);
     for (const Configuration& c : sizes) {
@@ -186,14 +192,16 @@ int main() {
                 BenchFail("bigpack lost extensions");
     }
 
-    printf("scale: n = %d (%d listers, %d content plugins, %d packers, %d file-system plugins, and one lister and "
-           "one packer with 4n extensions each)\n",
-           kN, kN, kN, kN / 4, kN / 8);
+    printf("scale: n = %d (%d listers, %d content plugins, %d packers, %d file-system plugins, one lister and "
+           "one packer with 4n extensions each, one lister switched off 4n times, wincmd.ini of n x 20 KB), against "
+           "%dn\n",
+           kN, kN, kN, kN / 4, kN / 8, kGrowth);
     double largest = 0;
     for (const Step& step : steps) {
-        const double growth = step.best[0] > 0 ? step.best[1] / (4 * step.best[0]) : 0;
+        const double growth = step.best[0] > 0 ? step.best[1] / (kGrowth * step.best[0]) : 0;
         largest = std::max(largest, growth);
-        printf("scale: %s: %.1f ms at n, %.1f ms at 4n, growth %.2f\n", step.name, step.best[0], step.best[1], growth);
+        printf("scale: %s: %.1f ms at n, %.1f ms at %dn, growth %.2f\n", step.name, step.best[0], step.best[1],
+               kGrowth, growth);
     }
     printf("scale: ratio %.2f\n", largest);
     fflush(stdout);

@@ -67,9 +67,10 @@ foreach(locale ja_JP:932 zh_CN:936 ko_KR:949 zh_TW:950)
     ENVIRONMENT "LC_ALL=${name}.UTF-8;TOVREL_CODE_PAGE=${codepage}")
 endforeach()
 
-# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); the
-# disabled ScreenSize cases run only here. They share one wine prefix, one run at a time.
-foreach(screen 1366x768:120 1920x1080:144 800x600:96)
+# The windows on the screens people use, each screen of its own size and DPI (tests/screen-run); a
+# screen of 1366x728 or 800x560 stands in for one with a 40-pixel taskbar. The disabled ScreenSize
+# cases run only here. They share one wine prefix, one run at a time.
+foreach(screen 1366x768:120 1366x728:120 1920x1080:144 800x600:96 800x560:96)
   string(REPLACE ":" ";" parts ${screen})
   list(GET parts 0 size)
   list(GET parts 1 dpi)
@@ -106,3 +107,6 @@ add_test(NAME dll_exports
 
 # The layout: every include of src/ goes to its own folder or one of the floors below it.
 add_test(NAME floors COMMAND ${CMAKE_SOURCE_DIR}/tests/check-floors ${CMAKE_SOURCE_DIR}/src)
+
+# The locks: each is held by an owner object for its scope, none taken or let go by hand.
+add_test(NAME lock_owners COMMAND ${CMAKE_SOURCE_DIR}/tests/check-lock-owners ${CMAKE_SOURCE_DIR}/src)

@@ -42,11 +42,17 @@ ConfigLock::ConfigLock(const std::wstring& wincmdIni) : path_(wincmdIni) {
     // saving is as that holder left it, which waiting longer would not change.
     const DWORD result = WaitForSingleObject(mutex_, kWaitMs);
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
 }
 
-ConfigLock::~ConfigLock() {
+ConfigLock::~ConfigLock() { LetGo(); }
+
+void ConfigLock::LetGo() {
+    LeaveThreadHolds(hold_);
     if (held_) ReleaseMutex(mutex_);
     if (mutex_) CloseHandle(mutex_);
+    held_ = false;
+    mutex_ = nullptr;
 }
 
 bool ConfigLock::Held(std::wstring& error) const {

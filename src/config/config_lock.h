@@ -17,6 +17,8 @@
 // at one lock. A Windows mutex may be taken again by the thread that holds it, so a change that
 // calls another change does not wait for itself.
 
+#include "config/thread_holds.h"
+
 #include <windows.h>
 
 #include <string>
@@ -36,7 +38,10 @@ public:
     bool Held(std::wstring& error) const;
 
 private:
+    void LetGo();
+
     HANDLE mutex_ = nullptr;
     bool held_ = false;
     std::wstring path_;
+    ThreadHold hold_;  // the mutex and its ownership, given back by a guard that skips the destructor
 };

@@ -1,5 +1,10 @@
 #pragma once
-// Owners for Windows handles, so that no early return leaks one.
+// Owners for Windows handles and locks, so that no early return leaks one. Each owner also stands in
+// its thread's list of holds (thread_holds.h): a guard that recovers from a processor fault jumps
+// over the owners' destructors and gives back what they hold through that list. So an owner lives on
+// the thread that took what it holds, as a local (or a member of one).
+
+#include "config/thread_holds.h"
 
 #include <windows.h>
 
@@ -11,11 +16,11 @@ class UniqueHandle {
 public:
     using Handle = typename Traits::Handle;
     UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : handle_(handle) {}
+    explicit UniqueHandle(Handle handle) : handle_(handle) { JoinWhenValid(); }
     ~UniqueHandle() { Reset(); }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) { JoinWhenValid(); }
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other) Reset(other.Release());
         return *this;
@@ -24,14 +29,26 @@ public:
     Handle Get() const { return handle_; }
     bool Valid() const { return handle_ != Traits::Invalid(); }
     explicit operator bool() const { return Valid(); }
-    Handle Release() { return std::exchange(handle_, Traits::Invalid()); }
+    Handle Release() {
+        LeaveThreadHolds(hold_);
+        return std::exchange(handle_, Traits::Invalid());
+    }
     void Reset(Handle handle = Traits::Invalid()) {
-        if (Valid()) Traits::Close(handle_);
+        if (Valid()) {
+            LeaveThreadHolds(hold_);
+            Traits::Close(handle_);
+        }
         handle_ = handle;
+        JoinWhenValid();
     }
 
 private:
+    void JoinWhenValid() {
+        if (Valid()) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<UniqueHandle*>(owner)->Reset(); });
+    }
+
     Handle handle_ = Traits::Invalid();
+    ThreadHold hold_;
 };
 
 struct FileHandleTraits {
@@ -87,30 +104,75 @@ using MemoryDc = UniqueHandle<MemoryDcTraits>;
 // Selects an object into a DC for the scope and selects the previous one back at its end.
 class SelectGuard {
 public:
-    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectGuard() {
-        if (old_) SelectObject(dc_, old_);
+    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {
+        if (old_) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<SelectGuard*>(owner)->SelectBack(); });
     }
+    ~SelectGuard() { SelectBack(); }
     SelectGuard(const SelectGuard&) = delete;
     SelectGuard& operator=(const SelectGuard&) = delete;
 
 private:
+    void SelectBack() {
+        if (!old_) return;
+        LeaveThreadHolds(hold_);
+        SelectObject(dc_, std::exchange(old_, nullptr));
+    }
+
     HDC dc_;
     HGDIOBJ old_;
+    ThreadHold hold_;
 };
 
 // The DC of a window (or of the screen, for a null window) from GetDC, released at the end of the scope.
 class WindowDc {
 public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
+        if (dc_) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<WindowDc*>(owner)->ReleaseDc(); });
     }
+    ~WindowDc() { ReleaseDc(); }
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     HDC Get() const { return dc_; }
 
 private:
+    void ReleaseDc() {
+        if (!dc_) return;
+        LeaveThreadHolds(hold_);
+        ReleaseDC(window_, std::exchange(dc_, nullptr));
+    }
+
     HWND window_;
     HDC dc_;
+    ThreadHold hold_;
+};
+
+// A slim reader/writer lock held, shared or exclusive, from the owner's making to the end of its
+// scope. Every such lock of the module is taken through one of these.
+enum class LockMode { Shared, Exclusive };
+
+class SrwLockHold {
+public:
+    SrwLockHold(SRWLOCK& lock, LockMode mode) : lock_(&lock), mode_(mode) {
+        if (mode_ == LockMode::Exclusive) AcquireSRWLockExclusive(lock_);
+        else AcquireSRWLockShared(lock_);
+        held_ = true;
+        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<SrwLockHold*>(owner)->Unlock(); });
+    }
+    ~SrwLockHold() { Unlock(); }
+    SrwLockHold(const SrwLockHold&) = delete;
+    SrwLockHold& operator=(const SrwLockHold&) = delete;
+
+private:
+    void Unlock() {
+        if (!held_) return;
+        LeaveThreadHolds(hold_);
+        held_ = false;
+        if (mode_ == LockMode::Exclusive) ReleaseSRWLockExclusive(lock_);
+        else ReleaseSRWLockShared(lock_);
+    }
+
+    SRWLOCK* lock_;
+    LockMode mode_;
+    bool held_ = false;
+    ThreadHold hold_;
 };

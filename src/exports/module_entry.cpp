@@ -1,6 +1,7 @@
 #include "exports/module_entry.h"
 
 #include "config/string_helpers.h"
+#include "config/thread_holds.h"
 #include "exports/keyboard_hook.h"
 #include "host_link/export_guard.h"
 #include "host_link/fault_guard.h"
@@ -26,6 +27,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // The thread slots go back to the process, which may load the module again.
         ReleaseFaultGuard();
         ReleaseSettingsSnapshots();
+        ReleaseThreadHolds();
     }
     return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "host_link/fault_guard.h"
 
+#include "config/thread_holds.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@ struct GuardFrame {
     void* jump[5] = {};  // the __builtin_setjmp buffer: frame, resume address, stack
     GuardFrame* outer = nullptr;
     void* handler = nullptr;
+    ThreadHold holdsMark;  // the thread's holds newer than this were taken inside the guarded call
 #ifndef _WIN64
     void* exceptionList = nullptr;  // the thread's frame-based handler chain at the start
 #endif
@@ -89,9 +92,13 @@ bool IsProcessorFault(DWORD code) {
     }
 }
 
-// Where a faulting thread resumes, on the stack just below the fault: back to the guard's start.
+// Where a faulting thread resumes, on the stack just below the fault: first what the owners in the
+// frames between the fault and the guard hold is given back (those frames are still intact above
+// this one), then back to the guard's start. A fault while giving back comes here again and goes on
+// with the holds that are left.
 [[noreturn]] void ReturnToGuard() {
     GuardFrame* frame = static_cast<GuardFrame*>(TlsGetValue(GuardSlot));
+    GiveBackThreadHoldsNewerThan(frame->holdsMark);
 #ifndef _WIN64
     WriteExceptionList(frame->exceptionList);
 #endif
@@ -142,12 +149,14 @@ GuardOutcome RunGuardedCall(void (*body)(void*), void* context) noexcept {
     frame.exceptionList = ReadExceptionList();
 #endif
     frame.handler = AddVectoredExceptionHandler(1, TakeFault);
+    JoinThreadHolds(frame.holdsMark, nullptr, [](void*) {});
     TlsSetValue(GuardSlot, &frame);
 
     volatile GuardOutcome outcome = GuardOutcome::Faulted;
     if (__builtin_setjmp(frame.jump) == 0) outcome = CallCatching(body, context);
 
     TlsSetValue(GuardSlot, frame.outer);
+    LeaveThreadHolds(frame.holdsMark);
     if (frame.handler) RemoveVectoredExceptionHandler(frame.handler);
     return outcome;
 }

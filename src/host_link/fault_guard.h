@@ -19,9 +19,16 @@
 // such a call would leave the host's frames, its locks and its windows behind; no modal loop may run
 // under the guard, as the window it abandoned would leave its owner disabled.
 //
+// What the skipped frames hold: nothing between the guard and a fault unwinds, so their destructors
+// do not run. Every owner of a lock or handle (win_handles.h, the wincmd.ini lock) stands in its
+// thread's list of holds (config/thread_holds.h) while it holds something; after a fault, before it
+// jumps back, the guard gives back every hold taken since the guarded call began, newest first, as
+// the destructors would have. So a fault leaves no lock held and no handle open, and the module's
+// other threads, and other processes, go on at once.
+//
 // Limits:
-// - Nothing between the guard and a fault unwinds: destructors of those frames do not run, so
-//   their memory leaks and a lock they hold stays held. Guarded code keeps its locks short.
+// - Only the owners' holds are given back: the memory of the skipped frames leaks, and data that a
+//   lock guarded stays as the fault left it.
 // - Faults of this module's code inside the runtime DLLs it calls (msvcrt's string functions given
 //   a bad pointer) are outside the image and not taken.
 // - A stack overflow is not caught: there is no stack left to recover on.

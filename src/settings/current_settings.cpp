@@ -3,6 +3,8 @@
 
 #include "settings/manager_settings.h"
 
+#include "config/win_handles.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -28,21 +30,10 @@ PublishedSettings& Published() {
     return published;
 }
 
-class PublishLock {
+// The publishing lock, held for a scope.
+class PublishLock : public SrwLockHold {
 public:
-    explicit PublishLock(bool exclusive) : exclusive_(exclusive) {
-        if (exclusive_) AcquireSRWLockExclusive(&Published().lock);
-        else AcquireSRWLockShared(&Published().lock);
-    }
-    ~PublishLock() {
-        if (exclusive_) ReleaseSRWLockExclusive(&Published().lock);
-        else ReleaseSRWLockShared(&Published().lock);
-    }
-    PublishLock(const PublishLock&) = delete;
-    PublishLock& operator=(const PublishLock&) = delete;
-
-private:
-    bool exclusive_;
+    explicit PublishLock(LockMode mode) : SrwLockHold(Published().lock, mode) {}
 };
 
 // The thread slot that holds the innermost snapshot of each thread.
@@ -60,7 +51,7 @@ SettingsSnapshot* InnermostSnapshot() {
 }
 
 const ManagerSettings* LatestSettings() {
-    PublishLock lock(false);
+    PublishLock lock(LockMode::Shared);
     return Published().latest;
 }
 
@@ -103,7 +94,7 @@ const ManagerSettings& CurrentSettings() {
 void ApplySettings(const ManagerSettings& settings) {
     const ManagerSettings* copy;
     {
-        PublishLock lock(true);
+        PublishLock lock(LockMode::Exclusive);
         copy = PublishLocked(settings);
     }
     FollowOnThisThread(copy);
@@ -112,7 +103,7 @@ void ApplySettings(const ManagerSettings& settings) {
 void UpdateSettings(const std::function<void(ManagerSettings&)>& change) {
     const ManagerSettings* copy;
     {
-        PublishLock lock(true);
+        PublishLock lock(LockMode::Exclusive);
         ManagerSettings changed = *Published().latest;
         change(changed);
         copy = PublishLocked(changed);

@@ -3,6 +3,7 @@
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
+#include "config/win_handles.h"
 #include "settings/manager_settings.h"
 
 #include <windows.h>
@@ -28,9 +29,8 @@ std::wstring ResolvedCommand() {
 
 void ResolveEditorCommand() {
     std::wstring command = ResolvedCommand();
-    AcquireSRWLockExclusive(&EditorCommandLock);
+    SrwLockHold lock(EditorCommandLock, LockMode::Exclusive);
     EditorCommand.swap(command);
-    ReleaseSRWLockExclusive(&EditorCommandLock);
 }
 
 std::wstring ReloadEditorCommand() {
@@ -41,8 +41,6 @@ std::wstring ReloadEditorCommand() {
         UpdateSettings([&command](ManagerSettings& settings) { settings.openIniCommand = command; });
     }
     ResolveEditorCommand();
-    AcquireSRWLockShared(&EditorCommandLock);
-    std::wstring command = EditorCommand;
-    ReleaseSRWLockShared(&EditorCommandLock);
-    return command;
+    SrwLockHold lock(EditorCommandLock, LockMode::Shared);
+    return EditorCommand;
 }

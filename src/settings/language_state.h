@@ -6,6 +6,7 @@
 // mutex is never held while calling EnsureLanguageLoaded, and nothing run under the mutex or
 // inside the set-up calls UiText.
 
+#include "config/win_handles.h"
 #include "settings/language.h"
 #include "settings/language_files.h"
 
@@ -38,12 +39,9 @@ struct LanguageState {
 extern LanguageState ModuleLanguage;
 
 // Holds the language mutex for a scope.
-class LanguageLock {
+class LanguageLock : public SrwLockHold {
 public:
-    LanguageLock() { AcquireSRWLockExclusive(&ModuleLanguage.languageMutex); }
-    ~LanguageLock() { ReleaseSRWLockExclusive(&ModuleLanguage.languageMutex); }
-    LanguageLock(const LanguageLock&) = delete;
-    LanguageLock& operator=(const LanguageLock&) = delete;
+    LanguageLock() : SrwLockHold(ModuleLanguage.languageMutex, LockMode::Exclusive) {}
 };
 
 // The one-time set-up, run by EnsureLanguageLoaded: scans the language files and selects the

@@ -24,10 +24,8 @@ struct IconCache {
 IconCache Icons;
 
 HICON ReadSlot(HICON& slot) {
-    AcquireSRWLockShared(&Icons.lock);
-    HICON icon = slot;
-    ReleaseSRWLockShared(&Icons.lock);
-    return icon;
+    SrwLockHold lock(Icons.lock, LockMode::Shared);
+    return slot;
 }
 
 // The icon of a slot, made by `make` when the slot is empty. Loading and composing run without the
@@ -38,11 +36,9 @@ HICON CachedIcon(HICON& slot, Make make) {
     if (HICON cached = ReadSlot(slot)) return cached;
     IconHandle made(make());
     if (!made) return nullptr;
-    AcquireSRWLockExclusive(&Icons.lock);
+    SrwLockHold lock(Icons.lock, LockMode::Exclusive);
     if (!slot) slot = made.Release();
-    HICON kept = slot;
-    ReleaseSRWLockExclusive(&Icons.lock);
-    return kept;  // `made` still holds our icon when another one was kept, and destroys it
+    return slot;  // `made` still holds our icon when another one was kept, and destroys it
 }
 
 HICON LoadModuleIcon(HINSTANCE module, int resource, int size) {

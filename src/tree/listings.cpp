@@ -2,6 +2,7 @@
 
 #include "config/detect_string.h"
 #include "config/string_helpers.h"
+#include "config/win_handles.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 
@@ -46,20 +47,14 @@ struct ListingState {
 
 ListingState State;
 
-class SharedLock {
+class SharedLock : public SrwLockHold {
 public:
-    SharedLock() { AcquireSRWLockShared(&State.lock); }
-    ~SharedLock() { ReleaseSRWLockShared(&State.lock); }
-    SharedLock(const SharedLock&) = delete;
-    SharedLock& operator=(const SharedLock&) = delete;
+    SharedLock() : SrwLockHold(State.lock, LockMode::Shared) {}
 };
 
-class ExclusiveLock {
+class ExclusiveLock : public SrwLockHold {
 public:
-    ExclusiveLock() { AcquireSRWLockExclusive(&State.lock); }
-    ~ExclusiveLock() { ReleaseSRWLockExclusive(&State.lock); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    ExclusiveLock() : SrwLockHold(State.lock, LockMode::Exclusive) {}
 };
 
 unsigned long long CurrentGeneration() {

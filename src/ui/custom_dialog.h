@@ -73,6 +73,7 @@ struct DialogSection {
 struct InfoRow {
     std::wstring label;
     std::wstring value;
+    bool isPath = false;  // drawn keeping its file name when it does not fit
 };
 
 struct CustomDialog {
@@ -98,9 +99,13 @@ struct CustomDialog {
     RECT commanderPathToggleRect = {};
     int infoTop = 0;
     int infoRowCount = 0;
+    int infoRowHeight = 0;    // pixels: 40 at 96 DPI, less in the compact layout
     int enabledRowTop = 0;
+    int switchRowHeight = 0;  // the Enabled and COMMANDER_PATH rows, the same way
     int editLabelTop = 0;
     int editHintTop = 0;
+    int editHintBottom = 0;  // the hint may wrap onto more lines
+    bool compact = false;    // laid out tighter to fit a small work area
     RECT uninstallRect = {};
     RECT openFolderRect = {};
     RECT openIniRect = {};

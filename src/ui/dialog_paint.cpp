@@ -93,14 +93,14 @@ private:
                 DrawPushButton(dc_, t_, rect, Option(item, 0), false, hovered);
                 return;
             case ItemText:
-                Text(Option(item, 0), rect, t_.textColor, t_.uiFont, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
+                DrawValueInRect(dc_, Option(item, 0), rect, t_.textColor, t_.uiFont);
                 return;
             case ItemLink:
                 Text(Option(item, 0), rect, t_.accent, t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
                 if (d_.hoverCode == HitWebsiteLink) DrawHorizontalLine(dc_, rect.left, rect.right, rect.bottom - S(1), t_.accent);
                 return;
             case ItemFilePath:
-                Text(Option(item, 0), rect, t_.textColor, t_.uiFont, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
+                DrawPathInRect(dc_, Option(item, 0), rect, t_.textColor, t_.uiFont);
                 DrawPushButton(dc_, t_, item.buttonRect, Option(item, 1), false, hovered);
                 return;
             case ItemCycle: {
@@ -151,7 +151,7 @@ private:
     bool Focused(HWND edit) const { return edit && GetFocus() == edit; }
 
     void PaintInfoCard() {
-        const int top = d_.infoTop, rowHeight = S(40);
+        const int top = d_.infoTop, rowHeight = d_.infoRowHeight;
         Card({margin_, top, right_ - margin_, top + rowHeight * d_.infoRowCount});
         const int rows = std::min(d_.infoRowCount, static_cast<int>(d_.infoRows.size()));
         for (int i = 0; i < rows; ++i) {
@@ -159,8 +159,12 @@ private:
             if (i > 0) DrawHorizontalLine(dc_, margin_ + 1, right_ - margin_ - 1, y, t_.borderColor);
             Text(d_.infoRows[i].label, {margin_ + S(16), y, margin_ + S(110), y + rowHeight}, t_.mutedTextColor,
                  t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-            Text(d_.infoRows[i].value, {margin_ + S(114), y, right_ - margin_ - S(16), y + rowHeight}, t_.textColor,
-                 t_.uiFont, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
+            const RECT value = {margin_ + S(114), y, right_ - margin_ - S(16), y + rowHeight};
+            if (d_.infoRows[i].isPath) {
+                DrawPathInRect(dc_, d_.infoRows[i].value, value, t_.textColor, t_.uiFont);
+            } else {
+                DrawValueInRect(dc_, d_.infoRows[i].value, value, t_.textColor, t_.uiFont);
+            }
         }
     }
 
@@ -179,8 +183,9 @@ private:
     }
 
     void SwitchRow(int top, const std::wstring& label, COLORREF labelColor, const RECT& toggle, bool on, bool hovered) {
-        Card({margin_, top, right_ - margin_, top + S(40)});
-        Text(label, {margin_ + S(16), top, right_ - margin_ - S(80), top + S(40)}, labelColor, t_.uiFont,
+        const int bottom = top + d_.switchRowHeight;
+        Card({margin_, top, right_ - margin_, bottom});
+        Text(label, {margin_ + S(16), top, right_ - margin_ - S(80), bottom}, labelColor, t_.uiFont,
              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         DrawToggleSwitch(dc_, t_, toggle, on, hovered, false);
     }
@@ -263,8 +268,9 @@ private:
         Text(d_.editLabel, {margin_, d_.editLabelTop, right_ - margin_, d_.editLabelTop + S(20)}, t_.mutedTextColor,
              t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         FillRoundedRect(dc_, d_.textEditRect, S(4), t_.controlColor, Focused(d_.textEdit) ? t_.accent : t_.borderColor);
-        Text(d_.editHint, {margin_, d_.editHintTop, right_ - margin_, d_.editHintTop + S(20)}, t_.mutedTextColor,
-             t_.uiFont, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        // The hint has as many lines as the layout gave it room for.
+        DrawWrappedText(dc_, d_.editHint, {margin_, d_.editHintTop, right_ - margin_, d_.editHintBottom},
+                        t_.mutedTextColor, t_.uiFont);
     }
 
     void PaintFixedButtons() {

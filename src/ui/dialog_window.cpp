@@ -204,6 +204,11 @@ RECT DialogWindowRect(HWND parent, SIZE client) {
     return PlaceOverOwner(parent, DialogWindowSize(client), OwnerWorkArea(parent));
 }
 
+int MaxDialogClientHeight(HWND parent) {
+    const RECT area = OwnerWorkArea(parent);
+    return (area.bottom - area.top) - DialogWindowSize({0, 0}).cy;
+}
+
 std::wstring ReadWindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
     if (length <= 0) return std::wstring();

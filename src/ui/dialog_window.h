@@ -14,6 +14,9 @@ void RunCustomDialog(CustomDialog& dialog, HWND parent, int clientWidth, int cli
 SIZE DialogWindowSize(SIZE client);
 // Where a dialog with that client area opens over `parent`.
 RECT DialogWindowRect(HWND parent, SIZE client);
+// The highest client area that keeps a dialog, with its frame and caption, inside the work area of
+// the parent's monitor (of the primary monitor without a parent).
+int MaxDialogClientHeight(HWND parent);
 
 LRESULT CALLBACK CustomDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

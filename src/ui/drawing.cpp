@@ -35,6 +35,52 @@ int MeasureTextWidth(HDC dc, const std::wstring& text, HFONT font) {
     return size.cx;
 }
 
+int MeasureWrappedTextHeight(HDC dc, const std::wstring& text, HFONT font, int width) {
+    if (text.empty()) return 0;
+    SelectGuard selected(dc, font);
+    RECT box = {0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return box.bottom - box.top;
+}
+
+void DrawValueInRect(HDC dc, const std::wstring& text, const RECT& rect, COLORREF color, HFONT font) {
+    DrawTextInRect(dc, text, rect, color, font, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+std::wstring FitPathToWidth(HDC dc, const std::wstring& path, HFONT font, int width) {
+    if (MeasureTextWidth(dc, path, font) <= width) return path;
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos || separator == 0) return path;  // no folder to leave out
+    const std::wstring name = L"..." + path.substr(separator);
+    // As much of the beginning as fits before the name: the longest k for which it does.
+    size_t fits = 0, low = 1, high = separator;
+    while (low <= high) {
+        const size_t k = (low + high) / 2;
+        if (MeasureTextWidth(dc, path.substr(0, k) + name, font) <= width) {
+            fits = k;
+            low = k + 1;
+        } else {
+            high = k - 1;
+        }
+    }
+    return path.substr(0, fits) + name;  // with fits 0 the name alone, which ends with an ellipsis if need be
+}
+
+void DrawPathInRect(HDC dc, const std::wstring& path, const RECT& rect, COLORREF color, HFONT font) {
+    DrawValueInRect(dc, FitPathToWidth(dc, path, font, rect.right - rect.left), rect, color, font);
+}
+
+void DrawWrappedText(HDC dc, const std::wstring& text, const RECT& rect, COLORREF color, HFONT font) {
+    const int height = MeasureWrappedTextHeight(dc, text, font, rect.right - rect.left);
+    if (height > rect.bottom - rect.top) {  // no room for its lines: one line that ends with an ellipsis
+        DrawValueInRect(dc, text, rect, color, font);
+        return;
+    }
+    RECT block = rect;
+    block.top += (rect.bottom - rect.top - height) / 2;
+    DrawTextInRect(dc, text, block, color, font, DT_WORDBREAK | DT_END_ELLIPSIS);
+}
+
 void DrawGlyphCentered(HDC dc, wchar_t glyph, RECT rect, COLORREF color, HFONT font) {
     SelectGuard selected(dc, font);
     SetTextColor(dc, color);

@@ -16,6 +16,20 @@ void FillRoundedRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORR
 // DC's current one.
 void DrawTextInRect(HDC dc, const std::wstring& text, RECT rect, COLORREF color, HFONT font, UINT flags);
 int MeasureTextWidth(HDC dc, const std::wstring& text, HFONT font);
+// The height of the text word-wrapped to `width` (0 for an empty text).
+int MeasureWrappedTextHeight(HDC dc, const std::wstring& text, HFONT font, int width);
+// A value on one line, vertically centred: when it does not fit, it ends with an ellipsis.
+void DrawValueInRect(HDC dc, const std::wstring& text, const RECT& rect, COLORREF color, HFONT font);
+// A path on one line, vertically centred: when it does not fit, folders are left out from its middle
+// ("C:\Program Files\...\name.wlx"); when even its file name does not fit, that ends with an
+// ellipsis too.
+void DrawPathInRect(HDC dc, const std::wstring& path, const RECT& rect, COLORREF color, HFONT font);
+// The text as it is drawn by DrawPathInRect, for `width` pixels.
+std::wstring FitPathToWidth(HDC dc, const std::wstring& path, HFONT font, int width);
+// A text word-wrapped to the rectangle's width, the block centred vertically in it; a line that
+// cannot be broken ends with an ellipsis. Without room for all its lines it is drawn on one line that
+// ends with an ellipsis.
+void DrawWrappedText(HDC dc, const std::wstring& text, const RECT& rect, COLORREF color, HFONT font);
 // One glyph of the icon face centred in the rectangle.
 void DrawGlyphCentered(HDC dc, wchar_t glyph, RECT rect, COLORREF color, HFONT font);
 

@@ -150,14 +150,10 @@ COLORREF OrderDraggedRowColor(const UiTheme& theme) {
 int MeasureOrderNoteHeight(const UiTheme& theme) {
     WindowDc screen(nullptr);
     if (!screen.Get()) return 0;
-    SelectGuard font(screen.Get(), theme.uiFont);
     int height = 0;
     for (int tab : {0, 2}) {
-        const std::wstring note = OrderNoteText(tab);
-        RECT rect = {0, 0, OrderNoteWidth(theme), 0};
-        DrawTextW(screen.Get(), note.c_str(), static_cast<int>(note.size()), &rect,
-                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        height = std::max(height, static_cast<int>(rect.bottom - rect.top));
+        height = std::max(height, MeasureWrappedTextHeight(screen.Get(), OrderNoteText(tab), theme.uiFont,
+                                                           OrderNoteWidth(theme)));
     }
     return height;
 }

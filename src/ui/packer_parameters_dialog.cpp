@@ -68,9 +68,18 @@ void BuildPackerParametersDialog(CustomDialog& dialog, const PluginEntry& plugin
     dialog.sections = {page};
 }
 
-SIZE LayoutPackerParametersDialog(CustomDialog& dialog) {
+namespace {
+
+// The rows' height and the gaps above and below the buttons, at 96 DPI.
+struct ParameterSpacing {
+    int rowHeight, beforeButtons, bottom;
+};
+constexpr ParameterSpacing kOrdinaryParameters = {36, 20, 20};
+constexpr ParameterSpacing kCompactParameters = {32, 16, 16};  // fits a work area of 560 at 96 DPI
+
+SIZE LayOutParameters(CustomDialog& dialog, const ParameterSpacing& space) {
     auto s = [&dialog](int v) { return ScaleForDpi(dialog.theme, v); };
-    const int width = s(520), margin = s(24), rowHeight = s(36);
+    const int width = s(520), margin = s(24), rowHeight = s(space.rowHeight);
     const int controlRight = width - margin - s(16);
     const int top = margin + s(64);
     int y = top;
@@ -87,10 +96,20 @@ SIZE LayoutPackerParametersDialog(CustomDialog& dialog) {
         }
         page.cardRect = {margin, top, width - margin, y};
     }
-    const int buttonTop = y + s(20), buttonBottom = buttonTop + s(32);
+    const int buttonTop = y + s(space.beforeButtons), buttonBottom = buttonTop + s(32);
     dialog.okRect = {width - margin - s(8) - 2 * s(96), buttonTop, width - margin - s(8) - s(96), buttonBottom};
     dialog.cancelRect = {width - margin - s(96), buttonTop, width - margin, buttonBottom};
-    return {width, buttonBottom + s(20)};
+    return {width, buttonBottom + s(space.bottom)};
+}
+
+}  // namespace
+
+SIZE LayoutPackerParametersDialog(CustomDialog& dialog, int maxClientHeight) {
+    dialog.compact = false;
+    const SIZE ordinary = LayOutParameters(dialog, kOrdinaryParameters);
+    if (ordinary.cy <= maxClientHeight) return ordinary;
+    dialog.compact = true;
+    return LayOutParameters(dialog, kCompactParameters);
 }
 
 int PackerParametersResultOf(const CustomDialog& dialog, int current, int reported, bool hasOwnFlags) {
@@ -121,7 +140,7 @@ int ShowPackerParametersDialog(HWND parent, const PluginEntry& plugin, const std
     CustomDialog dialog;
     BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
     BuildPackerParametersDialog(dialog, plugin, extension, current, reported);
-    const SIZE client = LayoutPackerParametersDialog(dialog);
+    const SIZE client = LayoutPackerParametersDialog(dialog, MaxDialogClientHeight(parent));
     RunCustomDialog(dialog, parent, client.cx, client.cy);
     return PackerParametersResultOf(dialog, current, reported, hasOwnFlags);
 }

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 // Results of ShowPackerParametersDialog (PackerParametersResult): a flags value of 0 or more, or
@@ -45,8 +46,9 @@ std::wstring PackerDefaultsUnknownText();
 // and, when reported >= 0, the reported-value row with the Default button.
 void BuildPackerParametersDialog(CustomDialog& dialog, const PluginEntry& plugin, const std::wstring& extension,
                                  int current, int reported);
-// Every rectangle for the theme's DPI; returns the client size.
-SIZE LayoutPackerParametersDialog(CustomDialog& dialog);
+// Every rectangle for the theme's DPI; returns the client size. Rows of 36 at 96 DPI, or of 32 with
+// tighter gaps when the dialog would be higher than `maxClientHeight` otherwise.
+SIZE LayoutPackerParametersDialog(CustomDialog& dialog, int maxClientHeight = INT_MAX);
 // What the ended dialog returns: cancelled, no own flags (unchanged without own flags, or equal to the
 // reported value), or the switches' flags with the bits outside the switches taken from current.
 int PackerParametersResultOf(const CustomDialog& dialog, int current, int reported, bool hasOwnFlags);

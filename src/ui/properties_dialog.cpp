@@ -9,7 +9,6 @@
 #include "tree/info_page.h"
 #include "ui/dialog_window.h"
 #include "ui/properties_layout.h"
-#include "ui/window_placement.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ std::vector<InfoRow> InfoRows(const PluginEntry& entry, bool withPosition) {
         if (entry.incompatible)
             architecture += T(L"  \u2013 passt nicht zu diesem Total Commander", L"  \u2013 does not fit this Total Commander");
     }
-    std::vector<InfoRow> rows = {{T(L"Datei", L"File"), entry.path},
+    std::vector<InfoRow> rows = {{T(L"Datei", L"File"), entry.path, true},
                                  {L"Version", entry.version.empty() ? kNoVersion : entry.version},
                                  {T(L"Architektur", L"Architecture"), architecture}};
     if (withPosition) rows.push_back({T(L"Position", L"Position"), L""});  // the edit sits in this row
@@ -154,13 +153,6 @@ struct EditBrush {
     }
 };
 
-// The client height that keeps the dialog, with its frame and caption, inside the work area of the
-// parent's monitor.
-int MaxClientHeight(HWND parent) {
-    const RECT area = OwnerWorkArea(parent);
-    return (area.bottom - area.top) - DialogWindowSize({0, 0}).cy;
-}
-
 }  // namespace
 
 void MergeChips(CustomDialog& dialog, const std::vector<std::wstring>& extensions, bool ticked) {
@@ -206,7 +198,7 @@ PropertiesResult ReadPropertiesResult(const CustomDialog& dialog) {
 PropertiesResult ShowPropertiesDialog(HWND parent, const PluginEntry& entry, int positionCount) {
     CustomDialog dialog;
     BuildUiTheme(dialog.theme, parent, CurrentSettings().theme);
-    const SIZE client = BuildPropertiesDialog(dialog, entry, positionCount, MaxClientHeight(parent));
+    const SIZE client = BuildPropertiesDialog(dialog, entry, positionCount, MaxDialogClientHeight(parent));
     dialog.pluginIniPath = FindPluginIni(entry.path);
     const EditBrush brush(dialog);
     RunCustomDialog(dialog, parent, client.cx, client.cy);

@@ -10,8 +10,36 @@ namespace {
 
 constexpr int kWidthWithChips = 540;
 constexpr int kWidthWithoutChips = 480;
-constexpr int kRowHeight = 40;       // info rows and switch rows
 constexpr int kChipRowHeight = 30;
+
+// The vertical lengths of the layout at 96 DPI, top to bottom. The ordinary ones are taken whenever
+// the dialog fits the work area with them (at least one chip row); the compact ones, tighter rows and
+// gaps, when it does not: so the dialog still fits a laptop's work area (800 x 560 at 96 DPI, 1366 x
+// 728 at 120 DPI) whole, with all its buttons.
+struct Spacing {
+    int infoTop;            // below the margin: the header's height and its gap
+    int infoRowHeight;
+    int positionInset;      // the position edit's top below its row's top
+    int positionHeight;     // the position edit and its steps
+    int afterInfo;
+    int switchRowHeight;
+    int betweenSwitches;
+    int afterSwitches;
+    int gridBelowHeader;    // from the chip header's top to the grid's
+    int afterGrid;
+    int editLabel;          // from the label's top to the edit's
+    int editHeight;
+    int hintGap;            // between the edit and its hint
+    int hintLine;           // the hint's box for one line; more lines make it higher
+    int afterHint;
+    int beforeButtons;
+    int buttonHeight;
+    int betweenButtonRows;
+    int bottom;
+};
+
+constexpr Spacing kOrdinary = {64, 40, 7, 26, 12, 40, 8, 16, 26, 16, 24, 34, 4, 20, 2, 12, 32, 12, 20};
+constexpr Spacing kCompact = {56, 28, 2, 24, 8, 32, 6, 10, 24, 10, 20, 28, 2, 16, 2, 8, 28, 8, 12};
 
 // One 96-DPI length at the theme's DPI.
 struct Scaler {
@@ -20,9 +48,9 @@ struct Scaler {
 };
 
 // A switch at the right end of a row whose top is `top`.
-RECT SwitchRect(const Scaler& s, int width, int top) {
+RECT SwitchRect(const Scaler& s, const Spacing& space, int width, int top) {
     const int right = width - s(24) - s(16);
-    const int switchTop = top + (s(kRowHeight) - s(22)) / 2;
+    const int switchTop = top + (s(space.switchRowHeight) - s(22)) / 2;
     return {right - s(44), switchTop, right, switchTop + s(22)};
 }
 
@@ -41,9 +69,16 @@ int LinkWidth(const CustomDialog& dialog, const wchar_t* german, const wchar_t* 
     return MeasureTextWidth(screen.Get(), UiText(german, english), dialog.theme.uiFont);
 }
 
+// The hint below the edit, word-wrapped to the dialog's width: one line, or as many as it needs.
+int HintHeight(const CustomDialog& dialog, const Scaler& s, const Spacing& space, int width) {
+    WindowDc screen(nullptr);
+    const int text = MeasureWrappedTextHeight(screen.Get(), dialog.editHint, dialog.theme.uiFont, width - 2 * s(24));
+    return std::max(s(space.hintLine), text);
+}
+
 // The chip header with the All and None links at its right, and the grid below it with
 // `visibleChipRows` rows. Returns the grid's bottom.
-int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top) {
+int LayOutChips(CustomDialog& dialog, const Scaler& s, const Spacing& space, int width, int top) {
     const int m = s(24);
     dialog.chipHeaderTop = top;
     const int noneWidth = LinkWidth(dialog, L"Keine", L"None");
@@ -54,57 +89,76 @@ int LayOutChips(CustomDialog& dialog, const Scaler& s, int width, int top) {
 
     dialog.chipRowHeight = s(kChipRowHeight);
     dialog.chipScrollRow = 0;
-    const int gridTop = top + s(26);
+    const int gridTop = top + s(space.gridBelowHeader);
     dialog.chipGridRect = {m, gridTop, width - m, gridTop + dialog.visibleChipRows * s(kChipRowHeight) + 2 * s(8)};
     return dialog.chipGridRect.bottom;
 }
 
 // Every rectangle, top to bottom, with the chip rows the record holds; returns the client size.
-SIZE LayOutRows(CustomDialog& dialog) {
+SIZE LayOutRows(CustomDialog& dialog, const Spacing& space) {
     const Scaler s{dialog.theme};
     const int width = PropertiesDialogWidth(dialog), m = s(24);
 
     // The info card; the position edit and its steps sit in its last row.
     const int rows = static_cast<int>(dialog.infoRows.size());
-    dialog.infoTop = m + s(64);
+    dialog.infoTop = m + s(space.infoTop);
     dialog.infoRowCount = rows;
+    dialog.infoRowHeight = s(space.infoRowHeight);
     if (dialog.showPosition) {
-        const int t = dialog.infoTop + s(kRowHeight) * (rows - 1);
-        dialog.positionEditRect = {m + s(114), t + s(7), m + s(178), t + s(33)};
-        const int h = dialog.positionEditRect.bottom - dialog.positionEditRect.top;  // square steps as high as the edit
+        const int t = dialog.infoTop + dialog.infoRowHeight * (rows - 1);
+        const int top = t + s(space.positionInset), bottom = t + s(space.positionInset + space.positionHeight);
+        dialog.positionEditRect = {m + s(114), top, m + s(178), bottom};
+        const int h = bottom - top;  // square steps as high as the edit
         const int minusLeft = m + s(242);
-        dialog.positionMinusRect = {minusLeft, t + s(7), minusLeft + h, t + s(33)};
-        dialog.positionPlusRect = {minusLeft + h + s(4), t + s(7), minusLeft + 2 * h + s(4), t + s(33)};
+        dialog.positionMinusRect = {minusLeft, top, minusLeft + h, bottom};
+        dialog.positionPlusRect = {minusLeft + h + s(4), top, minusLeft + 2 * h + s(4), bottom};
     }
-    int y = dialog.infoTop + s(kRowHeight) * rows + s(12);
+    int y = dialog.infoTop + dialog.infoRowHeight * rows + s(space.afterInfo);
 
+    dialog.switchRowHeight = s(space.switchRowHeight);
     if (!dialog.packerChips) {
         dialog.enabledRowTop = y;
-        dialog.enabledToggleRect = SwitchRect(s, width, y);
-        y += s(kRowHeight) + s(8);
+        dialog.enabledToggleRect = SwitchRect(s, space, width, y);
+        y += dialog.switchRowHeight + s(space.betweenSwitches);
     }
     dialog.commanderPathRowTop = y;
-    dialog.commanderPathToggleRect = SwitchRect(s, width, y);
-    y += s(kRowHeight) + s(16);
+    dialog.commanderPathToggleRect = SwitchRect(s, space, width, y);
+    y += dialog.switchRowHeight + s(space.afterSwitches);
 
-    if (dialog.showChips) y = LayOutChips(dialog, s, width, y) + s(16);
+    if (dialog.showChips) y = LayOutChips(dialog, s, space, width, y) + s(space.afterGrid);
 
     if (dialog.showTextEdit) {
         dialog.editLabelTop = y;
-        y += s(24);
-        dialog.textEditRect = {m, y, width - m, y + s(34)};
-        dialog.editHintTop = y + s(34) + s(4);
-        y = dialog.editHintTop + s(22);
+        y += s(space.editLabel);
+        dialog.textEditRect = {m, y, width - m, y + s(space.editHeight)};
+        dialog.editHintTop = dialog.textEditRect.bottom + s(space.hintGap);
+        dialog.editHintBottom = dialog.editHintTop + HintHeight(dialog, s, space, width);
+        y = dialog.editHintBottom + s(space.afterHint);
     }
 
-    y += s(12);
-    dialog.openFolderRect = {m, y, m + s(190), y + s(32)};
-    dialog.openIniRect = {m + s(198), y, m + s(388), y + s(32)};
-    const int y2 = y + s(32) + s(12);
-    dialog.uninstallRect = {m, y2, m + s(130), y2 + s(32)};
-    dialog.okRect = {width - m - s(8) - 2 * s(96), y2, width - m - s(8) - s(96), y2 + s(32)};
-    dialog.cancelRect = {width - m - s(96), y2, width - m, y2 + s(32)};
-    return {width, y2 + s(32) + s(20)};
+    y += s(space.beforeButtons);
+    const int buttonHeight = s(space.buttonHeight);
+    dialog.openFolderRect = {m, y, m + s(190), y + buttonHeight};
+    dialog.openIniRect = {m + s(198), y, m + s(388), y + buttonHeight};
+    const int y2 = y + buttonHeight + s(space.betweenButtonRows);
+    dialog.uninstallRect = {m, y2, m + s(130), y2 + buttonHeight};
+    dialog.okRect = {width - m - s(8) - 2 * s(96), y2, width - m - s(8) - s(96), y2 + buttonHeight};
+    dialog.cancelRect = {width - m - s(96), y2, width - m, y2 + buttonHeight};
+    return {width, y2 + buttonHeight + s(space.bottom)};
+}
+
+// The layout with the given lengths and as many chip rows as keep it within `maxClientHeight` (at
+// least one, at most seven, never more than there are).
+SIZE LayOutWithChipRows(CustomDialog& dialog, const Spacing& space, int maxClientHeight) {
+    dialog.visibleChipRows = 0;
+    const SIZE withoutRows = LayOutRows(dialog, space);
+    if (!dialog.showChips) return withoutRows;
+    const Scaler s{dialog.theme};
+    dialog.chipsPerRow = ChipsPerRow(dialog, s, PropertiesDialogWidth(dialog));
+    const int chips = static_cast<int>(dialog.chipLabels.size());
+    const int rowsNeeded = (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
+    dialog.visibleChipRows = VisibleChipRows(dialog.theme, rowsNeeded, maxClientHeight - withoutRows.cy);
+    return LayOutRows(dialog, space);
 }
 
 }  // namespace
@@ -119,13 +173,9 @@ int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int room) {
 }
 
 SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight) {
-    dialog.visibleChipRows = 0;
-    const SIZE withoutRows = LayOutRows(dialog);
-    if (!dialog.showChips) return withoutRows;
-    const Scaler s{dialog.theme};
-    dialog.chipsPerRow = ChipsPerRow(dialog, s, PropertiesDialogWidth(dialog));
-    const int chips = static_cast<int>(dialog.chipLabels.size());
-    const int rowsNeeded = (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
-    dialog.visibleChipRows = VisibleChipRows(dialog.theme, rowsNeeded, maxClientHeight - withoutRows.cy);
-    return LayOutRows(dialog);
+    dialog.compact = false;
+    const SIZE ordinary = LayOutWithChipRows(dialog, kOrdinary, maxClientHeight);
+    if (ordinary.cy <= maxClientHeight) return ordinary;
+    dialog.compact = true;
+    return LayOutWithChipRows(dialog, kCompact, maxClientHeight);
 }

@@ -187,13 +187,9 @@ SIZE LayoutSettingsDialog(CustomDialog& dialog) {
     for (DialogSection& page : dialog.sections) {
         int y = contentTop;
         if (!page.description.empty()) {
-            RECT text = {0, 0, width - 2 * margin, 0};
-            {
-                SelectGuard font(measure.Get(), dialog.theme.uiFont);
-                DrawTextW(measure.Get(), page.description.c_str(), static_cast<int>(page.description.size()), &text,
-                          DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-            }
-            page.descriptionRect = {margin, contentTop, width - margin, contentTop + (text.bottom - text.top)};
+            const int height = MeasureWrappedTextHeight(measure.Get(), page.description, dialog.theme.uiFont,
+                                                        width - 2 * margin);
+            page.descriptionRect = {margin, contentTop, width - margin, contentTop + height};
             y = page.descriptionRect.bottom + s(12);
         }
         const int firstRow = y;

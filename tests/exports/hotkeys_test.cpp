@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -311,6 +314,84 @@ TEST(Hotkeys, AnActionThatFaultsIsUndoneAndSwitchedOffAfterTheThirdCrash) {
 
     EXPECT_EQ(p.Ini(), kPluginHostIni);
     EXPECT_EQ(ReadBytes(host.FsPluginIni()), settings) << "switched off in memory only";
+}
+
+namespace {
+
+// How often the faulting action of Tovrel-faulty.wfx64 has run.
+long FaultingActionsRun(tchost::TcHost& host) {
+    std::lock_guard<std::mutex> lock(host.recordsLock);
+    return static_cast<long>(std::count_if(host.logs.begin(), host.logs.end(), [](const tchost::LogCall& call) {
+        return call.text == L"faulting hotkey action";
+    }));
+}
+
+// Runs the call on a thread of its own while this thread goes on dispatching its messages. A call
+// that has not returned after 20 s waits for a lock that nobody gives back (a change of the
+// configuration gives up only after 30 s): the case fails, and as that thread can never end, the
+// test program ends with it.
+void ExpectReturnsSoon(tchost::TcHost& host, const std::string& what, const std::function<void()>& call) {
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        call();
+        done = true;
+    });
+    for (int waited = 0; waited < 20000 && !done; waited += 10) host.PumpMessages(10);
+    if (done) {
+        thread.join();
+        return;
+    }
+    ADD_FAILURE() << what << " did not return";
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+}
+
+}  // namespace
+
+// The action faults while it holds one of the module's locks: the guard gives the lock back before
+// the key goes on, so that a rename, a loading of the settings and a listing on another thread, and
+// the next export on Total Commander's own thread, all go on at once; the third crash switches the
+// hotkey off as before.
+TEST(Hotkeys, AFaultUnderALockGivesTheLockBack) {
+    PrivateDesktop desktop;
+    PluginHost p("", true, ProgramFolder() + L"\\Tovrel-faulty.wfx64");
+    tchost::TcHost& host = p.host;
+    const std::string settingsIni = U8(host.FsPluginIni());
+    ShowWithCaret(host, L"\\Lister", L"01 Bar");
+    std::vector<std::string> listers = {"Foo", "Bar", "Baz"};
+    long crashes = 0;
+    for (const wchar_t* lock : {L"wincmd.ini", L"settings", L"language"}) {
+        const std::string name = U8(lock);
+        ScopedEnv holding(L"TOVREL_FAULT_HOLDING", lock);
+        ASSERT_TRUE(host.PressKey(VK_DELETE, ModCtrl));
+        ASSERT_EQ(FaultingActionsRun(host), ++crashes) << name;
+        if (crashes == 3) {
+            // The third crash switched the toggle off (until the settings are loaded again, below):
+            // Ctrl+Del runs no action now.
+            ASSERT_TRUE(host.PressKey(VK_DELETE, ModCtrl));
+            EXPECT_EQ(FaultingActionsRun(host), 3);
+        }
+
+        // Bar moves to the front and back again, one rename after each crash.
+        const bool barFirst = listers[0] == "Bar";
+        std::optional<int> renamed;
+        ExpectReturnsSoon(host, name + ": a rename on another thread", [&] {
+            renamed = host.RenMovFile(barFirst ? L"\\Lister\\00 Bar" : L"\\Lister\\01 Bar",
+                                      barFirst ? L"\\Lister\\01 Bar" : L"\\Lister\\00 Bar", true, false);
+        });
+        std::swap(listers[0], listers[1]);
+        EXPECT_EQ(renamed, 0) << name;
+        EXPECT_EQ(p.Ini(), IniWithSection("ListerPlugins", NumberedLines(listers))) << name;
+        EXPECT_TRUE(p.Messages().empty()) << name;
+
+        ExpectReturnsSoon(host, name + ": the settings loaded on another thread",
+                          [&] { host.SetDefaultParams(settingsIni); });
+        size_t listedThere = 0;
+        ExpectReturnsSoon(host, name + ": a listing on another thread",
+                          [&] { listedThere = host.List(L"\\Lister").items.size(); });
+        EXPECT_EQ(listedThere, 4u) << name;
+        EXPECT_EQ(host.List(L"\\Lister").items.size(), 4u) << name;
+    }
 }
 
 // Alt+Enter with the caret on ".." of the plugin's listing opens the settings (closed here with

@@ -1,8 +1,13 @@
 // The guard of the hotkey actions: real processor faults of this module's code and C++ exceptions
 // end the guarded call and nothing else; faults of other code and software exceptions go on to
-// their own handlers; the guard can be used again afterwards, nested, paused, and on several threads.
+// their own handlers; the guard can be used again afterwards, nested, paused, and on several threads;
+// after a fault, what the owners of the skipped frames hold is given back.
 
 #include "host_link/fault_guard.h"
+
+#include "config/config_lock.h"
+#include "config/win_handles.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -185,4 +190,126 @@ TEST(FaultGuard, ItsThreadSlotIsGivenBack) {
     ReleaseFaultGuard();
     EXPECT_EQ(lowestFreeSlot(), before);
     EXPECT_EQ(RunGuarded(faults), GuardOutcome::Faulted);
+}
+
+namespace {
+
+// A hold that records when it is given back.
+struct RecordedHold {
+    int number;
+    std::vector<int>* givenBack;
+    ThreadHold hold;
+    RecordedHold(int n, std::vector<int>& record) : number(n), givenBack(&record) {
+        JoinThreadHolds(hold, this, [](void* owner) {
+            auto* self = static_cast<RecordedHold*>(owner);
+            self->givenBack->push_back(self->number);
+        });
+    }
+    ~RecordedHold() { LeaveThreadHolds(hold); }
+};
+
+// Whether another thread can take the lock exclusively now.
+bool FreeForOthers(SRWLOCK& lock) {
+    bool free = false;
+    std::thread([&] {
+        if (TryAcquireSRWLockExclusive(&lock)) {
+            free = true;
+            ReleaseSRWLockExclusive(&lock);
+        }
+    }).join();
+    return free;
+}
+
+__attribute__((noinline)) void HoldTwoAndFault(std::vector<int>& record) {
+    RecordedHold second(2, record);
+    RecordedHold third(3, record);
+    WriteThroughNull();
+}
+
+}  // namespace
+
+// A fault jumps over the destructors of the frames between it and the guard: the guard gives back
+// what their owners hold, newest first, before it returns. Locks are free for other threads, handles
+// closed, and the wincmd.ini lock free for the next change at once.
+TEST(FaultGuard, WhatTheSkippedOwnersHoldIsGivenBackNewestFirst) {
+    std::vector<int> record;
+    auto body = [&] {
+        RecordedHold first(1, record);
+        HoldTwoAndFault(record);
+    };
+    EXPECT_EQ(RunGuarded(body), GuardOutcome::Faulted);
+    EXPECT_EQ(record, (std::vector<int>{3, 2, 1}));
+
+    SRWLOCK exclusive = SRWLOCK_INIT, shared = SRWLOCK_INIT;
+    HANDLE event = nullptr;
+    TempDir folder;
+    const std::wstring ini = folder.Path(L"wincmd.ini");
+    WriteBytes(ini, "[Configuration]\r\n");
+    auto holdsEverything = [&] {
+        SrwLockHold first(exclusive, LockMode::Exclusive);
+        SrwLockHold second(shared, LockMode::Shared);
+        KernelHandle owned(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        event = owned.Get();
+        ConfigLock changing(ini);
+        std::wstring error;
+        EXPECT_TRUE(changing.Held(error));
+        WriteThroughNull();
+    };
+    EXPECT_EQ(RunGuarded(holdsEverything), GuardOutcome::Faulted);
+    EXPECT_TRUE(FreeForOthers(exclusive));
+    EXPECT_TRUE(FreeForOthers(shared));
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(event, &flags)) << "the event's handle is closed";
+    const DWORD start = GetTickCount();
+    std::thread([&] {
+        ConfigLock next(ini);
+        std::wstring error;
+        EXPECT_TRUE(next.Held(error)) << U8(error);
+    }).join();
+    EXPECT_LT(GetTickCount() - start, 5000u);
+}
+
+// Only what was taken inside the guarded call is given back: owners made before it keep what they
+// hold, an inner guard gives back only its own, and an outer owner that took a new handle inside
+// loses it without closing it twice.
+TEST(FaultGuard, OnlyWhatTheGuardedCallTookIsGivenBack) {
+    std::vector<int> record;
+    RecordedHold before(0, record);
+    SRWLOCK outerLock = SRWLOCK_INIT;
+    KernelHandle outerHandle;
+    {
+        SrwLockHold held(outerLock, LockMode::Exclusive);
+        auto inner = [&] {
+            RecordedHold innermost(5, record);
+            WriteThroughNull();
+        };
+        auto body = [&] {
+            outerHandle.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            RecordedHold outerCall(4, record);
+            EXPECT_EQ(RunGuarded(inner), GuardOutcome::Faulted);
+            EXPECT_EQ(record, (std::vector<int>{5}));
+            WriteThroughNull();
+        };
+        EXPECT_EQ(RunGuarded(body), GuardOutcome::Faulted);
+        EXPECT_EQ(record, (std::vector<int>{5, 4}));
+        EXPECT_FALSE(outerHandle.Valid()) << "taken inside the guarded call, given back with it";
+        EXPECT_FALSE(FreeForOthers(outerLock)) << "taken before the guard: still held";
+    }
+    EXPECT_TRUE(FreeForOthers(outerLock));
+
+    // A call that completes, or throws, gives back through its own destructors; what it handed out
+    // stays with the caller.
+    auto completes = [&] {
+        RecordedHold inside(6, record);
+        outerHandle.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    };
+    EXPECT_EQ(RunGuarded(completes), GuardOutcome::Completed);
+    EXPECT_TRUE(outerHandle.Valid());
+    auto throws = [&] {
+        SrwLockHold held(outerLock, LockMode::Exclusive);
+        throw std::runtime_error("x");
+    };
+    EXPECT_EQ(RunGuarded(throws), GuardOutcome::Threw);
+    EXPECT_TRUE(FreeForOthers(outerLock));
+    EXPECT_EQ(record, (std::vector<int>{5, 4}));
 }

@@ -1,5 +1,6 @@
 #include "properties_scenes.h"
 
+#include "ui/dialog_hit_test.h"
 #include "ui/drawing.h"
 #include "ui/properties_dialog.h"
 
@@ -8,6 +9,12 @@
 namespace {
 
 constexpr int kScreenHeight = 1024;
+
+}  // namespace
+
+int LaptopClientHeight(int dpi) { return MulDiv(560 - 39, dpi, 96); }
+
+namespace {
 
 PluginEntry Sample(PluginType type, const std::wstring& name, const std::wstring& path) {
     PluginEntry entry;
@@ -80,19 +87,20 @@ void EditText(const CustomDialog& dialog, HDC dc, const RECT& frame, const std::
 
 }  // namespace
 
-SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, PropertiesScene scene) {
+SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, PropertiesScene scene, bool laptop) {
     static PluginEntry entries[5];  // the record points at its entry while it is painted
     PluginEntry& entry = entries[static_cast<int>(scene)];
     entry = ScenePlugin(scene);
     BuildUiThemeForDpi(dialog.theme, nullptr, themeMode, dpi);
-    const SIZE client = BuildPropertiesDialog(dialog, entry, 5, kScreenHeight);
+    const SIZE client =
+        BuildPropertiesDialog(dialog, entry, 5, laptop ? LaptopClientHeight(dpi) : kScreenHeight);
     switch (scene) {
         case PropertiesScene::Lister:
             dialog.pluginIniPath = L"C:\\Program Files\\totalcmd\\plugins\\wlx\\ImageView\\ImageView.ini";
             dialog.hoveredChip = 1;
             break;
         case PropertiesScene::Packer:
-            dialog.chipScrollRow = 1;
+            ScrollChips(dialog, 1);  // where there are more rows than shown
             dialog.chipChecked[3] = 1;  // arj, ticked by the user
             dialog.editText = L"tar.zst, pak";
             dialog.hoverCode = HitNoChips;

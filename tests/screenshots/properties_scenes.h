@@ -13,9 +13,13 @@ enum class PropertiesScene {
     FileSystem,  // outside Total Commander's folder (COMMANDER_PATH cannot be used), an ini file to open
 };
 
+// The client height that a laptop's work area leaves a dialog: 800 x 560 at 96 DPI (a screen of 600
+// less its taskbar), as the same share of the screen at any DPI, less a window frame and caption.
+int LaptopClientHeight(int dpi);
+
 // Fills the dialog's record for one scene in a theme (ThemeLight or ThemeDark) at a DPI, laid out for
-// a 1280 × 1024 screen; returns the size of its client area.
-SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, PropertiesScene scene);
+// a 1280 × 1024 screen or for a laptop's work area; returns the size of its client area.
+SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, PropertiesScene scene, bool laptop = false);
 
 // Draws the texts of the dialog's two edits as the edit controls show them over the painted frames.
 void PaintEditTexts(const CustomDialog& dialog, HDC dc);

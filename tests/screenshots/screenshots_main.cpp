@@ -19,6 +19,7 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -50,14 +51,14 @@ bool ShootSettingsPage(const Shot& shot, int page) {
 }
 
 // The parameters of one packer extension with stored flags 5; reported = -1 leaves out the Default row.
-bool ShootPackerParameters(const Shot& shot, int reported) {
+bool ShootPackerParameters(const Shot& shot, int reported, bool laptop = false) {
     CustomDialog dialog;
     BuildUiThemeForDpi(dialog.theme, nullptr, shot.themeMode, shot.dpi);
     PluginEntry plugin;
     plugin.type = Packer;
     plugin.name = L"Sample archiver";
     BuildPackerParametersDialog(dialog, plugin, L"rar", 0x105, reported);
-    const SIZE size = LayoutPackerParametersDialog(dialog);
+    const SIZE size = LayoutPackerParametersDialog(dialog, laptop ? LaptopClientHeight(shot.dpi) : INT_MAX);
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintCustomDialog(dialog, dc, client); });
 }
 
@@ -67,9 +68,9 @@ bool ShootOrderWindow(const Shot& shot, OrderScene scene) {
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) { PaintOrderWindow(dc, state, client); });
 }
 
-bool ShootProperties(const Shot& shot, PropertiesScene scene) {
+bool ShootProperties(const Shot& shot, PropertiesScene scene, bool laptop = false) {
     CustomDialog dialog;
-    const SIZE size = BuildPropertiesScene(dialog, shot.themeMode, shot.dpi, scene);
+    const SIZE size = BuildPropertiesScene(dialog, shot.themeMode, shot.dpi, scene, laptop);
     return SavePainted(shot, size, [&](HDC dc, const RECT& client) {
         PaintCustomDialog(dialog, dc, client);
         PaintEditTexts(dialog, dc);
@@ -98,6 +99,12 @@ const WindowEntry kWindows[] = {
     {L"properties-packer", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Packer); }},
     {L"properties-content", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Content); }},
     {L"properties-filesystem", [](const Shot& s) { return ShootProperties(s, PropertiesScene::FileSystem); }},
+    // The compact layouts that a laptop's work area gets.
+    {L"laptop-properties-lister", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Lister, true); }},
+    {L"laptop-properties-lister-text",
+     [](const Shot& s) { return ShootProperties(s, PropertiesScene::ListerText, true); }},
+    {L"laptop-properties-packer", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Packer, true); }},
+    {L"laptop-packer-params", [](const Shot& s) { return ShootPackerParameters(s, 0x47, true); }},
 };
 
 }  // namespace

@@ -13,9 +13,11 @@ inline SIZE BuildFixedSample(CustomDialog& d, int dpi, int themeMode = ThemeLigh
 
     d.title = L"Sample plugin";
     d.subtitle = L"Lister plugin";
-    d.infoRows = {{L"Path", L"C:\\tc\\plugins\\wlx\\sample\\sample.wlx64"}, {L"Version", L"1.0"}};
+    d.infoRows = {{L"Path", L"C:\\tc\\plugins\\wlx\\sample\\sample.wlx64", true}, {L"Version", L"1.0"}};
     d.infoTop = m + s(64);
     d.infoRowCount = 2;
+    d.infoRowHeight = s(40);
+    d.switchRowHeight = s(40);
     int y = d.infoTop + 2 * s(40) + s(12);
 
     d.showPosition = true;
@@ -58,6 +60,7 @@ inline SIZE BuildFixedSample(CustomDialog& d, int dpi, int themeMode = ThemeLigh
     d.textEditRect = {m, y + s(22), right, y + s(22) + s(32)};
     d.editHint = L"EXT=\"TXT\"";
     d.editHintTop = d.textEditRect.bottom + s(4);
+    d.editHintBottom = d.editHintTop + s(20);
     y = d.editHintTop + s(20) + s(16);
 
     d.pluginIniPath = L"C:\\tc\\plugins\\wlx\\sample\\sample.ini";

@@ -9,6 +9,7 @@
 #include "ui/dialog_paint.h"
 #include "ui/properties_dialog.h"
 #include "ui/properties_layout.h"
+#include "ui/sample_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -301,9 +302,18 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     EXPECT_EQ(d.chipGridRect.bottom - d.chipGridRect.top, 6 * 30 + 2 * 8);
     EXPECT_EQ(ChipRowCount(d), 10);
     CustomDialog low;
-    EXPECT_EQ(Build(low, packer, 96, 3, 555).cy, 526 + 30);
+    EXPECT_EQ(Build(low, packer, 96, 3, 556).cy, 526 + 30);
     EXPECT_EQ(low.visibleChipRows, 1);
-    EXPECT_EQ(Build(low, packer, 96, 3, 300).cy, 526 + 30) << "one row even when the dialog cannot fit";
+    EXPECT_FALSE(low.compact);
+    // One pixel less and the ordinary layout cannot show one row: the compact one (416 high without
+    // chip rows) shows four.
+    CustomDialog lower;
+    EXPECT_EQ(Build(lower, packer, 96, 3, 555).cy, 416 + 4 * 30);
+    EXPECT_TRUE(lower.compact);
+    EXPECT_EQ(lower.visibleChipRows, 4);
+    CustomDialog lowest;
+    EXPECT_EQ(Build(lowest, packer, 96, 3, 300).cy, 416 + 30) << "one row even when the dialog cannot fit";
+    EXPECT_TRUE(lowest.compact);
     // Long extensions: at least 2 per row.
     PluginEntry wide = Plugin(Packer);
     wide.extensions = {std::wstring(80, L'W'), L"b", L"c"};
@@ -311,6 +321,94 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     Build(w, wide, 96, 3, 800);
     EXPECT_EQ(w.chipsPerRow, 2);
     EXPECT_EQ(w.visibleChipRows, 2);
+}
+
+namespace {
+
+// Everything of the fixed layout in its place from top to bottom, inside the client area.
+void ExpectTopToBottom(const CustomDialog& d, SIZE client) {
+    int y = d.infoTop + d.infoRowHeight * d.infoRowCount;
+    if (d.showPosition) {
+        EXPECT_GE(d.positionEditRect.top, y - d.infoRowHeight);
+        EXPECT_LE(d.positionEditRect.bottom, y);
+    }
+    auto below = [&y](int top, int bottom, const char* what) {
+        EXPECT_LE(y, top) << what;
+        y = bottom;
+    };
+    if (!d.packerChips) below(d.enabledRowTop, d.enabledRowTop + d.switchRowHeight, "Enabled");
+    below(d.commanderPathRowTop, d.commanderPathRowTop + d.switchRowHeight, "COMMANDER_PATH");
+    if (d.showChips) {
+        below(d.chipHeaderTop, d.allRect.bottom, "chip header");
+        below(d.chipGridRect.top, d.chipGridRect.bottom, "chip grid");
+    }
+    if (d.showTextEdit) {
+        below(d.editLabelTop, d.textEditRect.top, "edit label");
+        below(d.textEditRect.top, d.textEditRect.bottom, "edit");
+        below(d.editHintTop, d.editHintBottom, "hint");
+    }
+    below(d.openFolderRect.top, d.openFolderRect.bottom, "Open plugin folder");
+    below(d.okRect.top, d.okRect.bottom, "OK");
+    EXPECT_EQ(d.cancelRect.bottom, d.okRect.bottom);
+    EXPECT_EQ(d.uninstallRect.bottom, d.okRect.bottom);
+    below(client.cy, client.cy, "the client area's bottom");
+    EXPECT_LE(d.cancelRect.right, client.cx);
+}
+
+}  // namespace
+
+// On a laptop (800 x 560 at 96 DPI or 1366 x 728 at 120 DPI: the screen less a taskbar of 40) the
+// dialog of every kind fits the work area whole, at every DPI from 96 to 192, also with the German
+// hint of the detect string (two lines). The frame and caption are taken as Windows draws them, 39
+// high at 96 DPI.
+TEST(PropertiesDialog, EveryKindFitsALaptopWorkAreaAtEveryDpi) {
+    const std::wstring germanHint = L"Leer = Plugin wird f\u00FCr jede Datei angeboten. Beispiel: EXT=\"XML\" | EXT=\"JSON\"";
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int workArea : {MulDiv(560, dpi, 96), MulDiv(728, dpi, 120)}) {
+            const int maxClient = workArea - MulDiv(39, dpi, 96);
+            for (PluginType type : {Lister, Packer, Content, FileSystem}) {
+                for (int extensions : {0, 3, 40}) {
+                    for (bool german : {false, true}) {
+                        SCOPED_TRACE(std::to_string(dpi) + " DPI, work area " + std::to_string(workArea) +
+                                     ", type " + std::to_string(type) + ", " + std::to_string(extensions) +
+                                     " extensions" + (german ? ", German hint" : ""));
+                        CustomDialog d;
+                        const PluginEntry entry = SamplePlugin(type, extensions);
+                        SIZE client = Build(d, entry, dpi, 3, maxClient);
+                        if (german && d.showTextEdit) {
+                            d.editHint = germanHint;
+                            client = LayoutPropertiesDialog(d, maxClient);
+                        }
+                        EXPECT_LE(client.cy, maxClient);
+                        EXPECT_LE(client.cx, MulDiv(800, dpi, 96));
+                        if (d.showChips && extensions > 0) EXPECT_GE(d.visibleChipRows, 1);
+                        ExpectTopToBottom(d, client);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Where there is room, the dialog keeps its ordinary layout; the compact one is taken only where
+// that does not fit with one chip row.
+TEST(PropertiesDialog, TheCompactLayoutOnlyWhereTheOrdinaryOneDoesNotFit) {
+    CustomDialog roomy, tight;
+    const PluginEntry lister = SamplePlugin(Lister, 40);
+    const SIZE ordinary = Build(roomy, lister, 96, 3, 1024);
+    EXPECT_FALSE(roomy.compact);
+    EXPECT_EQ(roomy.infoRowHeight, 40);
+    EXPECT_EQ(roomy.switchRowHeight, 40);
+    const SIZE compact = Build(tight, lister, 96, 3, 560 - 39);
+    EXPECT_TRUE(tight.compact);
+    EXPECT_LT(tight.infoRowHeight, 40);
+    EXPECT_LT(compact.cy - tight.visibleChipRows * 30, ordinary.cy - roomy.visibleChipRows * 30);
+    // The position edit, its steps and the switches stay within their rows.
+    const int lastRow = tight.infoTop + tight.infoRowHeight * (tight.infoRowCount - 1);
+    EXPECT_GT(tight.positionEditRect.top, lastRow);
+    EXPECT_LT(tight.positionPlusRect.bottom, lastRow + tight.infoRowHeight);
+    EXPECT_GT(tight.enabledToggleRect.top, tight.enabledRowTop);
+    EXPECT_LT(tight.enabledToggleRect.bottom, tight.enabledRowTop + tight.switchRowHeight);
 }
 
 TEST(PropertiesDialog, PaintsTheRealDialogInBothThemes) {

@@ -1,10 +1,11 @@
 // Every window on the screens people use: 1366 x 768 at 125 %, 1920 x 1080 at 150 %, 800 x 600 at
-// 100 %. These cases run only under tests/screen-run, which starts a screen of that size and sets the
-// DPI in a wine prefix of its own (TOVREL_SCREEN says which); elsewhere they are disabled.
+// 100 %, and the first and the last with a taskbar of 40 pixels (work areas of 1366 x 728 and
+// 800 x 560). These cases run only under tests/screen-run, which starts a screen of that size and
+// sets the DPI in a wine prefix of its own (TOVREL_SCREEN says which); elsewhere they are disabled.
+// A screen of the work area's size stands in for a screen with a taskbar.
 //
-// A window opens over a Total Commander window that fills the work area, with its title bar on the
-// screen and, when it is not taller than the work area, whole; a properties dialog that is still too
-// tall shows a single chip row.
+// Every window opens whole in the work area over a Total Commander window that fills it, so that all
+// its buttons can be reached with the mouse.
 
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
@@ -71,30 +72,16 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-// The title bar can be reached; a window no larger than the work area is whole in it, and one that
-// is larger keeps its top left corner in it (a dialog with chips then shows one chip row).
-void ExpectOnTheScreen(const Opened& opened, const RECT& work, const std::string& what) {
-    SCOPED_TRACE(what + " at " + RectText(opened.rect) + " in " + RectText(work));
-    const RECT& r = opened.rect;
-    EXPECT_GE(r.top, work.top);
-    EXPECT_GE(r.left, work.left);
-    if (r.bottom - r.top <= work.bottom - work.top) {
-        EXPECT_LE(r.bottom, work.bottom);
-    } else {
-        EXPECT_EQ(r.top, work.top);
-        if (opened.showChips) {
-            EXPECT_EQ(opened.visibleChipRows, 1);
-        }
-    }
-    if (r.right - r.left <= work.right - work.left) {
-        EXPECT_LE(r.right, work.right);
-    }
+// Whole in the work area: every button can be reached with the mouse.
+void ExpectWhole(const Opened& opened, const RECT& work, const std::string& what) {
+    EXPECT_TRUE(Inside(opened.rect, work)) << what << " at " << RectText(opened.rect) << " in " << RectText(work)
+                                           << (opened.showChips ? ", chip rows " + std::to_string(opened.visibleChipRows)
+                                                                : std::string());
 }
-
 
 }  // namespace
 
-TEST(ScreenSize, DISABLED_EveryWindowOpensWithItsTitleBarOnTheScreen) {
+TEST(ScreenSize, DISABLED_EveryWindowOpensWholeInTheWorkArea) {
     const Screen screen = ScreenOfThisRun();
     ASSERT_GT(screen.width, 0) << "TOVREL_SCREEN is not set: run through tests/screen-run";
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width) << "the screen of this run did not take effect";
@@ -110,40 +97,40 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWithItsTitleBarOnTheScreen) {
     ASSERT_TRUE(owner);
     EXPECT_EQ(RectText(OwnerWorkArea(owner)), RectText(work));
 
-    const PluginEntry threeExtensions = SamplePlugin(Lister, 3), fortyExtensions = SamplePlugin(Lister, 40);
-    const PluginEntry packer = SamplePlugin(Packer, 60), fileSystem = SamplePlugin(FileSystem, 0);
-    const Opened three = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, threeExtensions, 3); });
-    ExpectOnTheScreen(three, work, "a lister with three extensions");
-    const Opened forty = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, fortyExtensions, 3); });
-    ExpectOnTheScreen(forty, work, "a lister with forty extensions");
-    ExpectOnTheScreen(OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, packer, 0); }), work,
-                      "a packer with sixty extensions");
-    ExpectOnTheScreen(OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, fileSystem, 3); }), work,
-                      "a file-system plugin");
-    ExpectOnTheScreen(OpenAndClose(L"TovrelWfxDlg_",
-                                   [&] {
-                                       ManagerSettings settings;
-                                       ShowSettingsDialog(owner, settings, L"C:\\tc\\fsplugin.ini");
-                                   }),
-                      work, "the settings");
-    ExpectOnTheScreen(
-        OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPackerParametersDialog(owner, packer, L"E1", 5, 7, true); }), work,
-        "the packer parameters");
+    // The properties of every kind with 0, 3 and 40 extensions (chips of a detect string or of a
+    // packer; a lister or content plugin without any shows its detect string as one text).
+    const PluginType kinds[] = {Lister, Packer, Content, FileSystem};
+    const char* const names[] = {"lister", "packer", "content plugin", "file-system plugin"};
+    for (int k = 0; k < 4; ++k) {
+        for (int extensions : {0, 3, 40}) {
+            const PluginEntry plugin = SamplePlugin(kinds[k], extensions);
+            const Opened opened = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, plugin, 3); });
+            ExpectWhole(opened, work, std::string("a ") + names[k] + " with " + std::to_string(extensions) + " extensions");
+            if (opened.showChips && extensions > 0) EXPECT_GE(opened.visibleChipRows, 1);
+        }
+    }
+    ExpectWhole(OpenAndClose(L"TovrelWfxDlg_",
+                             [&] {
+                                 ManagerSettings settings;
+                                 ShowSettingsDialog(owner, settings, L"C:\\tc\\fsplugin.ini");
+                             }),
+                work, "the settings");
+    const PluginEntry packer = SamplePlugin(Packer, 3);
+    for (int reported : {7, -1})  // with and without the Default row
+        ExpectWhole(OpenAndClose(L"TovrelWfxDlg_",
+                                 [&] { ShowPackerParametersDialog(owner, packer, L"E1", 5, reported, true); }),
+                    work, "the packer parameters, reported " + std::to_string(reported));
     TcFolder tc;
     std::string ini = "[ListerPlugins]\r\n";
     for (int i = 0; i < 40; ++i) ini += std::to_string(i) + "=c:\\p\\lister" + std::to_string(i) + ".wlx\r\n";
     tc.WriteIni(ini);
-    ExpectOnTheScreen(OpenAndClose(L"TovrelWfxOrder_", [&] { ShowOrderWindow(owner, Lister); }), work,
-                      "the order window");
+    ExpectWhole(OpenAndClose(L"TovrelWfxOrder_", [&] { ShowOrderWindow(owner, Lister); }), work, "the order window");
 
-    // What was seen before on these screens: the dialog above the top edge.
+    // Where the screen has room, a dialog keeps its ordinary layout and shows more chip rows.
     if (screen.width == 1920) {
-        EXPECT_TRUE(Inside(forty.rect, work)) << RectText(forty.rect) << ": a window with fewer chip rows fits";
+        const Opened forty =
+            OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, SamplePlugin(Lister, 40), 3); });
         EXPECT_EQ(forty.visibleChipRows, 2);
-    }
-    // A window still taller than the work area keeps its top edge, the title bar, on the screen.
-    if (three.rect.bottom - three.rect.top > work.bottom - work.top) {
-        EXPECT_EQ(three.rect.top, work.top) << RectText(three.rect);
     }
     DestroyWindow(owner);
 }

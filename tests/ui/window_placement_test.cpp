@@ -29,21 +29,27 @@ TEST(WindowPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
 }
 
 // The properties dialog shows at least one chip row and otherwise as many as fit the client height
-// it may take; the one row is kept even when the dialog cannot fit at all.
+// it may take; where even one row does not fit the ordinary layout, it takes the compact one (482
+// high at 96 DPI without chip rows) with as many rows as fit there. The one row is kept even when the
+// dialog cannot fit at all.
 TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
     struct Case {
         int dpi, extensions, maxClient, rows;
+        bool compact;
     } cases[] = {
-        {96, 40, 2000, 7}, {96, 40, 614 + 5 * 30, 5}, {96, 40, 614 + 30, 1}, {96, 40, 500, 1},
-        {144, 40, 1080 - 34, 2},  // 1920 x 1080 at 150 %: the window fits with two rows
-        {120, 40, 768 - 34, 1},   // 1366 x 768 at 125 %: one row (and the dialog is still too tall)
+        {96, 40, 2000, 7, false}, {96, 40, 614 + 5 * 30, 5, false}, {96, 40, 614 + 30, 1, false},
+        {96, 40, 614 + 29, 5, true},  {96, 40, 482 + 30, 1, true},       {96, 40, 500, 1, true},
+        {144, 40, 1080 - 34, 2, false},  // 1920 x 1080 at 150 %: the window fits with two rows
+        {120, 40, 768 - 34, 3, true},    // 1366 x 768 at 125 %: compact, three rows
+        {120, 40, 728 - 34, 2, true},    // ... with a taskbar: two rows
     };
     for (const Case& c : cases) {
         CustomDialog dialog;
         BuildUiThemeForDpi(dialog.theme, nullptr, ThemeLight, c.dpi);
         const SIZE client = BuildPropertiesDialog(dialog, SamplePlugin(Lister, c.extensions), 3, c.maxClient);
         EXPECT_EQ(dialog.visibleChipRows, c.rows) << c.dpi << " DPI, " << c.maxClient;
-        if (c.rows > 1) {
+        EXPECT_EQ(dialog.compact, c.compact) << c.dpi << " DPI, " << c.maxClient;
+        if (c.maxClient >= 512 * c.dpi / 96) {
             EXPECT_LE(client.cy, c.maxClient) << c.dpi << " DPI, " << c.maxClient;
         }
     }
