@@ -90,6 +90,15 @@ add_test(NAME file_size_limit
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(file_size_limit PROPERTIES TIMEOUT 120 ENVIRONMENT "TOVREL_FILE_SIZE_LIMIT=1048576")
 
+# Two names of one folder: the SecondDriveLetter cases run with a second drive letter made for a fresh
+# folder (tests/with-second-drive), as a subst or a mapped drive is on Windows. They are disabled in
+# the ordinary run, and each first checks that the letter leads to the folder.
+add_test(NAME second_drive_letter
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-second-drive ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_also_run_disabled_tests --gtest_filter=SecondDriveLetter.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(second_drive_letter PROPERTIES TIMEOUT 300)
+
 # The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
 # cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin
 # is missing.
@@ -110,3 +119,11 @@ add_test(NAME floors COMMAND ${CMAKE_SOURCE_DIR}/tests/check-floors ${CMAKE_SOUR
 
 # The locks: each is held by an owner object for its scope, none taken or let go by hand.
 add_test(NAME lock_owners COMMAND ${CMAKE_SOURCE_DIR}/tests/check-lock-owners ${CMAKE_SOURCE_DIR}/src)
+
+# UTF-8 as the system's code page, as Windows has it with "Unicode UTF-8 for worldwide language
+# support": wine takes it under a locale whose Windows locale has no code page of its own (hi_IN). The
+# disabled Utf8SystemCodePage cases run only here; they check that the code page took effect.
+add_test(NAME code_page_65001
+  COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=Utf8SystemCodePage.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(code_page_65001 PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=hi_IN.UTF-8")

@@ -30,9 +30,13 @@ unsigned long long Hash(const std::wstring& text) {
 }  // namespace
 
 std::wstring ConfigLockName(const std::wstring& wincmdIni) {
-    wchar_t digits[17] = {};
-    swprintf(digits, 17, L"%016llX", Hash(FoldedPath(LongFullPath(wincmdIni))));
-    return std::wstring(L"Local\\Tovrel-wincmd-") + digits;
+    const FileIdentity file = QueryFileIdentity(wincmdIni);
+    wchar_t key[32] = {};
+    if (file.known)
+        swprintf(key, 32, L"%08lX-%08lX%08lX", file.volume, file.indexHigh, file.indexLow);
+    else
+        swprintf(key, 32, L"%016llX", Hash(FoldedPath(LongFullPath(wincmdIni))));
+    return std::wstring(L"Local\\Tovrel-wincmd-") + key;
 }
 
 ConfigLock::ConfigLock(const std::wstring& wincmdIni) : path_(wincmdIni) {

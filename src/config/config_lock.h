@@ -12,10 +12,13 @@
 // meanwhile is the system's own, where no recycle bin takes a file (whether to destroy it instead);
 // a change that waits behind it past the waiting time fails with its message and loses nothing.
 //
-// The lock is a named mutex, so that two processes take turns too. Its name is derived from the
-// normalised path of wincmd.ini (long form, folded case), so that every spelling of one file meets
-// at one lock. A Windows mutex may be taken again by the thread that holds it, so a change that
-// calls another change does not wait for itself.
+// The lock is a named mutex, so that two processes take turns too. It belongs to the file, not to a
+// name of it: its name is made of what identifies wincmd.ini on disk, its volume serial number and
+// file index, so that every name of one file (another spelling, a short name, a second drive letter,
+// a subst or mapped drive beside its own path, a hard link) meets at one lock. A wincmd.ini that is
+// not there (no change can then read it) is named by its normalised path instead. A Windows mutex
+// may be taken again by the thread that holds it, so a change that calls another change does not
+// wait for itself.
 
 #include "config/thread_holds.h"
 
@@ -23,7 +26,8 @@
 
 #include <string>
 
-// "Local\Tovrel-wincmd-" followed by a hash of the normalised path.
+// "Local\Tovrel-wincmd-" followed by the file's volume serial number and index, or by a hash of its
+// normalised path (long form, folded case) when it has none.
 std::wstring ConfigLockName(const std::wstring& wincmdIni);
 
 class ConfigLock {

@@ -349,24 +349,38 @@ bool UnreadableFile(const std::wstring& path, DWORD code, std::wstring& error) {
 }  // namespace
 
 IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section, std::wstring* error) {
+    for (const auto& found : sectionFiles)
+        if (EqualsIgnoreCase(found.first, section)) return found.second;
     IniFile* main = Open(mainPath);
     if (!main) {
         if (error) *error = mainPath + L": cannot read (" + std::to_wstring(GetLastError()) + L")";
         return nullptr;
     }
-    int header = main->FindSection(section);
-    if (header < 0) return main;
-    int end = main->SectionEnd(header);
+    IniFile* holder = main;
+    bool passedOverUnreadable = false;  // then a later call that wants the error must look again
+    const int header = main->FindSection(section);
+    const int end = header < 0 ? header : main->SectionEnd(header);
     std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
         if (!SplitKeyLine(main->lines[i].text(), key, value) || !EqualsIgnoreCase(key, L"RedirectSection")) continue;
         std::wstring target = ExpandEnvironment(TrimWhitespace(value));
         if (target.size() < 2 || (target[1] != L':' && target[0] != L'\\'))
             target = DirectoryPart(mainPath) + L"\\" + target;
-        if (IniFile* file = Open(target)) return file;
-        if (error && UnreadableFile(target, GetLastError(), *error)) return nullptr;
+        if (IniFile* file = Open(target)) {
+            holder = file;
+            break;
+        }
+        std::wstring why;
+        if (UnreadableFile(target, GetLastError(), why)) {
+            if (error) {
+                *error = why;
+                return nullptr;
+            }
+            passedOverUnreadable = true;
+        }
     }
-    return main;
+    if (!passedOverUnreadable) sectionFiles.emplace_back(section, holder);
+    return holder;
 }
 
 bool ConfigFiles::CheckOneCopyPerFile(std::wstring& error) const {

@@ -56,7 +56,8 @@ struct ConfigFiles {
     // be no file) is passed over, as is one that cannot be read, unless `error` is given: then a
     // file that is there but cannot be read (locked, no access, a drive that does not answer), and
     // wincmd.ini itself not loading, give null with "<path>: cannot read (<code>)", as the
-    // section's lines are not known.
+    // section's lines are not known. The answer is kept: the set finds the same file for the
+    // section every time after, whatever happens to the files on disk meanwhile.
     IniFile* OpenSectionFile(const std::wstring& section, std::wstring* error = nullptr);
     // False, with the error "<path>: the same file as <path>", when two changed copies are one file
     // on disk after all (a hard link, a short name, another drive letter): saving both would lose the
@@ -74,6 +75,7 @@ struct ConfigFiles {
     bool PutBackSaved(std::wstring& error);
 
     std::vector<PriorBytes> saved;  // one per file saved through the set, in order of first saving
+    std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;  // what OpenSectionFile found, by section
 };
 
 struct KeyValue {

@@ -1,6 +1,5 @@
 #include "config/packer_extensions.h"
 
-#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -100,15 +99,14 @@ std::wstring PackerValueForExtension(const std::map<std::wstring, std::wstring>&
 bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, const std::vector<std::wstring>& enabled,
                          const std::vector<std::wstring>& disabled, std::wstring& error,
                          const std::vector<ExtFlags>& extFlags) {
-    if (entry.type != Packer) {
-        error = IsPluginType(entry.type) ? L"packer" : L"not found";
+    if (IsPluginType(entry.type) && entry.type != Packer) {
+        error = L"packer";
         return false;
     }
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, kPackerSection, error);
-    if (!sectionFile) return false;
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring match = PluginMatchPath(context, entry.rawPath);
 
     const std::vector<std::wstring> on = NormalizeExtensionList(enabled);

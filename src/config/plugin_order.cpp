@@ -1,6 +1,5 @@
 #include "config/plugin_order.h"
 
-#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -9,6 +8,9 @@
 #include <numeric>
 
 namespace {
+
+// A change of the file-system order keeps [FileSystemPlugins64] in step.
+AlsoReads OrderReads(PluginType type) { return type == FileSystem ? AlsoReads::FileSystem64 : AlsoReads::Nothing; }
 
 std::wstring KeyOf(const IniLine& line) {
     const std::wstring_view text = line.text();
@@ -109,16 +111,11 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         error = L"order";
         return false;
     }
-    if (!IsPluginType(entry.type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, entry.type, OrderReads(entry.type), error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[entry.type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
 
     if (entry.type == FileSystem) {
         if (!MoveFileSystemPlugin(files, *sectionFile, entry, position, error)) return false;
@@ -157,18 +154,16 @@ void ReadEditPlugins(PluginOrderEdit& edit) {
 }  // namespace
 
 bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType type, std::wstring& error) {
-    if (type == Packer || !IsPluginType(type)) {
-        error = type == Packer ? L"order" : L"not found";
+    if (type == Packer) {
+        error = L"order";
         return false;
     }
-    edit.lock = std::make_unique<ConfigLock>(context.wincmdIni);
-    if (!edit.lock->Held(error)) return false;
+    if (!OpenRegistrationFrame(edit.frame, context, type, OrderReads(type), error)) return false;
     edit.context = context;
     edit.type = type;
     edit.moved = false;
+    edit.sectionFile = edit.frame.sectionFile;
     const std::wstring section = PluginSectionNames[type];
-    edit.sectionFile = OpenPluginSectionFile(edit.files, context, section, error);
-    if (!edit.sectionFile) return false;
     if (type != FileSystem) edit.numbered = ReadNumberedEntries(*edit.sectionFile, section);
     ReadEditPlugins(edit);
     return true;
@@ -193,7 +188,8 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
         return false;
     }
     if (edit.type == FileSystem) {
-        if (!MoveFileSystemPlugin(edit.files, *edit.sectionFile, PluginAt(edit, from), position, error)) return false;
+        if (!MoveFileSystemPlugin(edit.frame.files, *edit.sectionFile, PluginAt(edit, from), position, error))
+            return false;
         // The reader's list and the keyed lines may differ (an indented comment with a '=' is listed
         // but never moved): the list is read again from the moved lines.
         ReadEditPlugins(edit);
@@ -211,19 +207,20 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
 
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved) {
     if (saved) *saved = false;
-    const std::unique_ptr<ConfigLock> lock = std::move(edit.lock);  // released when the save is over
-    if (!edit.moved) return true;
-    if (edit.type != FileSystem) {
-        std::vector<NumberedEntry> list;
-        list.reserve(edit.placed.size());
-        for (int32_t plugin : edit.placed) list.push_back(std::move(edit.numbered[static_cast<size_t>(plugin)]));
-        WriteNumberedEntries(*edit.sectionFile, PluginSectionNames[edit.type], list);
+    bool changed = false, ok = true;
+    if (edit.moved) {
+        if (edit.type != FileSystem) {
+            std::vector<NumberedEntry> list;
+            list.reserve(edit.placed.size());
+            for (int32_t plugin : edit.placed) list.push_back(std::move(edit.numbered[static_cast<size_t>(plugin)]));
+            WriteNumberedEntries(*edit.sectionFile, PluginSectionNames[edit.type], list);
+        }
+        edit.moved = false;
+        edit.sectionFile = nullptr;  // the edit is over: its entries have gone into the file
+        for (const auto& file : edit.frame.files.files) changed = changed || file->dirty;
+        ok = edit.frame.files.SaveAll(error);
     }
-    edit.moved = false;
-    edit.sectionFile = nullptr;  // the edit is over: its entries have gone into the file
-    bool changed = false;
-    for (const auto& file : edit.files.files) changed = changed || file->dirty;
-    if (!edit.files.SaveAll(error)) return false;
-    if (saved) *saved = changed;
-    return true;
+    edit.frame.lock.reset();  // the lock goes when the save is over
+    if (saved) *saved = ok && changed;
+    return ok;
 }

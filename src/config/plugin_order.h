@@ -2,13 +2,12 @@
 // The order of enabled lister, content and file-system plugins: the numbered list of their section,
 // or the order of the plugin lines in [FileSystemPlugins] (kept in step in [FileSystemPlugins64]).
 
-#include "config/config_lock.h"
 #include "config/ini_file.h"
 #include "config/plugin_records.h"
+#include "config/registration_frame.h"
 #include "config/tc_context.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,19 @@ bool MoveKeyedLine(IniFile& file, const std::wstring& section, const std::wstrin
                    std::wstring* next = nullptr);
 
 // Gives an enabled lister, content or file-system plugin a new 0-based position; out-of-range
-// positions mean first or last. Errors: "order" (a packer), "wincmd.ini", "not found", or a file's
-// save message.
+// positions mean first or last. Errors: "order" (a packer), "wincmd.ini", "not found", a file that
+// holds the section (or, for a file-system plugin, [FileSystemPlugins64]) and cannot be read (see
+// OpenRegistrationFrame), or a file's save message.
 bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t position, std::wstring& error);
 
 // A whole new order of one type, written with one read and one save of each file: the section is read
 // once, each move is made in memory exactly as MovePlugin makes it in the file (so the files come out
 // as a MovePlugin per move would leave them), and SavePluginOrder saves each changed file once.
 struct PluginOrderEdit {
-    std::unique_ptr<ConfigLock> lock;  // held from the read to the save
+    RegistrationFrame frame;  // its lock held from the read to the save
     TcContext context;
     PluginType type = Lister;
-    ConfigFiles files;
-    IniFile* sectionFile = nullptr;       // in `files`
+    IniFile* sectionFile = nullptr;       // in the frame's files; null once the edit is saved
     std::vector<NumberedEntry> numbered;  // lister, content: the numbered list as read, one per plugin
     // The enabled plugins as read (ReadActiveEntries without resolving paths), and which of them
     // stands at each position now: placed[p] is an index into `plugins` (and `numbered`).

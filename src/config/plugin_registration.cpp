@@ -1,11 +1,11 @@
 #include "config/plugin_registration.h"
 
-#include "config/config_lock.h"
 #include "config/packer_extensions.h"
 #include "config/path_identity.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
+#include "config/text_codec.h"
 
 #include <windows.h>
 
@@ -17,15 +17,7 @@ const wchar_t kCommanderPathVariable[] = L"%COMMANDER_PATH%";
 // file holds only what the code page has: any other character would be written as the code page's
 // default character, and the path read back would name another file or none.
 bool EncodingHolds(IniEncoding encoding, const std::wstring& text) {
-    if (encoding != Ansi || text.empty()) return true;
-    BOOL usedDefault = FALSE;
-    const int size = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, nullptr, 0, nullptr,
-                                          &usedDefault);
-    if (bytes <= 0 || usedDefault) return false;
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), size, &narrow[0], bytes, nullptr, &usedDefault);
-    return !usedDefault && WidenText(narrow, CP_ACP) == text;
+    return encoding != Ansi || EncodeInCodePage(text, CP_ACP).complete;
 }
 
 // The text stored for a plugin path: %COMMANDER_PATH%\... for a path in Total Commander's folder
@@ -82,16 +74,11 @@ std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error) {
-    if (!IsPluginType(type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring stored = StoredPath(context, path);
     if (!EncodingHolds(sectionFile->encoding, stored)) {
         error = sectionFile->path + L": cannot hold " + path;
@@ -141,16 +128,9 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
 
 bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
                      std::wstring& error) {
-    if (!IsPluginType(type)) {
-        error = L"not found";
-        return false;
-    }
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    const IniFile* sectionFile = OpenPluginSectionFile(files, context, PluginSectionNames[type], error);
-    if (!sectionFile) return false;
-    registrable = SpellingThatFits(context, sectionFile->encoding, path);
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
+    registrable = SpellingThatFits(context, frame.sectionFile->encoding, path);
     if (!registrable.empty()) return true;
     error = L"code page";
     return false;

@@ -1,6 +1,5 @@
 #include "config/registration_changes.h"
 
-#include "config/config_lock.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
 #include "config/string_helpers.h"
@@ -39,16 +38,11 @@ void RemoveLine(IniFile& file, int index) {
 }  // namespace
 
 bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool enable, std::wstring& error) {
-    if (!IsPluginType(entry.type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[entry.type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring match = PluginMatchPath(context, entry.rawPath);
     const bool pathPartOnly = entry.type == Packer;
     std::vector<InactiveEntry> inactive = OwnInactiveLines(files, context, entry, match, pathPartOnly);
@@ -118,16 +112,11 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
 }
 
 bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
-    if (!IsPluginType(entry.type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[entry.type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring match = PluginMatchPath(context, entry.rawPath);
 
     if (entry.type == Lister || entry.type == Content) {
@@ -152,16 +141,11 @@ bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std
 }
 
 bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withVariable, std::wstring& error) {
-    if (!IsPluginType(entry.type)) {
-        error = L"not found";
-        return false;
-    }
+    RegistrationFrame frame;
+    if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[entry.type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring match = PluginMatchPath(context, entry.rawPath);
     auto convert = [&](const std::wstring& value) {
         return ReplacePackerPath(value, ConvertPathStyle(context, withVariable, value));
@@ -197,16 +181,16 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
 
 bool SetDetectString(const TcContext& context, const PluginEntry& entry, const std::wstring& detect,
                      std::wstring& error) {
-    if (entry.type != Lister && entry.type != Content) {
-        error = IsPluginType(entry.type) ? L"detect" : L"not found";
+    if (entry.type == Packer || entry.type == FileSystem) {
+        error = L"detect";
         return false;
     }
+    RegistrationFrame frame;
+    const AlsoReads also = entry.enabled ? AlsoReads::Nothing : AlsoReads::InactiveLines;
+    if (!OpenRegistrationFrame(frame, context, entry.type, also, error)) return false;
+    ConfigFiles& files = frame.files;
+    IniFile* sectionFile = frame.sectionFile;
     const std::wstring section = PluginSectionNames[entry.type];
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    IniFile* sectionFile = OpenPluginSectionFile(files, context, section, error);
-    if (!sectionFile) return false;
     const std::wstring stored = StoredDetectString(detect);
 
     if (entry.enabled) {

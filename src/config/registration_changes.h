@@ -4,7 +4,9 @@
 // new detect string. Each call opens the files afresh, edits lines, saves and forgets everything.
 //
 // Failures return false and replace the error text with one of the tokens "wincmd.ini", "not
-// found", "detect" or a file's save message; on success the error text is left alone. A record whose
+// found", "detect", "<file>: cannot read (<code>)" for a file that holds one of the sections read and
+// cannot be read (see OpenRegistrationFrame), or a file's save message; on success the error text is
+// left alone. A record whose
 // type is none of the four kinds is "not found" in every operation, before any file is opened.
 
 #include "config/plugin_records.h"

@@ -2,16 +2,33 @@
 
 #include "config/string_helpers.h"
 
-IniFile* OpenPluginSectionFile(ConfigFiles& files, const TcContext& context, const std::wstring& section,
-                               std::wstring& error) {
-    files.mainPath = context.wincmdIni;
-    if (!files.Open(files.mainPath)) {
+bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, PluginType type, AlsoReads also,
+                           std::wstring& error) {
+    if (!IsPluginType(type)) {
+        error = L"not found";
+        return false;
+    }
+    frame.lock.emplace(context.wincmdIni);
+    if (!frame.lock->Held(error)) return false;
+    frame.files.mainPath = context.wincmdIni;
+    if (!frame.files.Open(frame.files.mainPath)) {
         error = L"wincmd.ini";
-        return nullptr;
+        return false;
     }
     // A section file that is there but cannot be read is not passed over for wincmd.ini: a line
     // written there would be one that Total Commander never reads, and a line to remove would stay.
-    return files.OpenSectionFile(section, &error);
+    frame.sectionFile = frame.files.OpenSectionFile(PluginSectionNames[type], &error);
+    if (!frame.sectionFile) return false;
+    switch (also) {
+        case AlsoReads::Nothing:
+            return true;
+        case AlsoReads::InactiveLines:
+            return frame.files.OpenSectionFile(L"InactivePlugins", &error) &&
+                   frame.files.OpenSectionFile(L"DisabledPlugins", &error);
+        case AlsoReads::FileSystem64:
+            return frame.files.OpenSectionFile(L"FileSystemPlugins64", &error) != nullptr;
+    }
+    return true;
 }
 
 std::wstring PluginMatchPath(const TcContext& context, const std::wstring& stored) {

@@ -1,20 +1,41 @@
 #pragma once
-// What every change to a plugin's registration shares: opening wincmd.ini and the file that holds
-// the plugin's section, telling the plugin's own lines from everyone else's, and saving so that a
-// failure half way leaves the configuration as it was.
+// What every change to a plugin's registration shares: the frame that takes the configuration lock
+// and opens wincmd.ini and the files that hold the sections the change reads, telling the plugin's
+// own lines from everyone else's, and saving so that a failure half way leaves the configuration as
+// it was.
 
+#include "config/config_lock.h"
 #include "config/ini_file.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
+#include <optional>
 #include <string>
 
-// Opens wincmd.ini (the context's wincmdIni) into `files` and returns the file that holds the
-// section, following its RedirectSection. Null, with the error "wincmd.ini", when wincmd.ini cannot
-// be loaded, and with "<file>: cannot read (<code>)" when the file the section is redirected to is
-// there but cannot be read.
-IniFile* OpenPluginSectionFile(ConfigFiles& files, const TcContext& context, const std::wstring& section,
-                               std::wstring& error);
+// The sections a change reads besides its plugin's own.
+enum class AlsoReads {
+    Nothing,
+    InactiveLines,  // [InactivePlugins] and [DisabledPlugins]
+    FileSystem64,   // [FileSystemPlugins64], which follows the order of [FileSystemPlugins]
+};
+
+// One change of a registration from its first read to its last save: the configuration lock held
+// all that time, the set of files it reads and writes, and the file that holds the plugin's section.
+struct RegistrationFrame {
+    std::optional<ConfigLock> lock;
+    ConfigFiles files;
+    IniFile* sectionFile = nullptr;  // in `files`
+};
+
+// Opens the frame of a change of a registration of `type`: takes the lock, opens wincmd.ini, the file
+// that holds the type's section and the files of the sections named by `also`, each found through
+// its RedirectSection. Every later look-up of those sections in the frame's files finds the same
+// file. Errors: "not found" for a type that is none of the four kinds, the lock's error, "wincmd.ini"
+// when wincmd.ini cannot be loaded, and "<file>: cannot read (<code>)" when a file that one of the
+// sections is redirected to is there but cannot be read: the change then changes nothing, as its
+// lines there are not known (a listing reads wincmd.ini's own section instead; a change must not).
+bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, PluginType type, AlsoReads also,
+                           std::wstring& error);
 
 // A stored path names a plugin when, resolved and lower-cased, it equals the plugin's match path:
 // its own stored path resolved and lower-cased.

@@ -85,17 +85,44 @@ std::string EncodeUtf8Lossless(const std::wstring& text) {
     return out;
 }
 
-std::string EncodeAnsiText(const std::wstring& text) {
-    if (text.empty()) return std::string();
+namespace {
+
+// The code pages for which WideCharToMultiByte takes no flags (but WC_ERR_INVALID_CHARS) and no report
+// of the default character.
+bool TakesNoConversionFlags(unsigned codePage) {
+    return codePage == CP_UTF8 || codePage == CP_UTF7 || codePage == 42 || codePage == 54936 ||
+           (codePage >= 50220 && codePage <= 50229) || (codePage >= 57002 && codePage <= 57011);
+}
+
+std::wstring Decode(const std::string& bytes, unsigned codePage) {
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, &text[0], length);
+    return text;
+}
+
+}  // namespace
+
+CodePageText EncodeInCodePage(const std::wstring& text, unsigned codePage) {
+    CodePageText result;
+    if (text.empty()) return result;
+    if (codePage == CP_ACP) codePage = GetACP();
+    const bool plain = TakesNoConversionFlags(codePage);
+    const DWORD flags = plain ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* reportDefault = plain ? nullptr : &usedDefault;
     const int units = static_cast<int>(text.size());
-    DWORD flags = WC_NO_BEST_FIT_CHARS;
-    int length = WideCharToMultiByte(CP_ACP, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
-    if (length <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {  // code pages such as UTF-8 take no flags
-        flags = 0;
-        length = WideCharToMultiByte(CP_ACP, flags, text.data(), units, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(codePage, flags, text.data(), units, nullptr, 0, nullptr, reportDefault);
+    if (length <= 0) {
+        result.complete = false;
+        return result;
     }
-    if (length <= 0) return std::string();
-    std::string result(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, flags, text.data(), units, &result[0], length, nullptr, nullptr);
+    result.bytes.assign(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, text.data(), units, &result.bytes[0], length, nullptr, reportDefault);
+    result.complete = !usedDefault && Decode(result.bytes, codePage) == text;
     return result;
 }
+
+std::string EncodeAnsiText(const std::wstring& text) { return EncodeInCodePage(text, CP_ACP).bytes; }

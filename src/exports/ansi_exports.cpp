@@ -1,6 +1,7 @@
 // The narrow-character (ANSI) twins of the exports: convert the texts from and to the active code
 // page and call the UTF-16 export.
 
+#include "config/text_codec.h"
 #include "exports/directory_listing.h"
 #include "exports/execute_verbs.h"
 #include "exports/install_exports.h"
@@ -28,7 +29,9 @@ std::wstring WidenHostText(const char* text) {
 }
 
 // Copies a found item into the narrow record; a name that needs more than 259 bytes is cut at a
-// character boundary so the field always holds a complete, terminated name.
+// character boundary so the field always holds a complete, terminated name. A character the code page
+// lacks becomes its default character, never a look-alike letter that would name another plugin
+// ("Ωmega" is not "Omega").
 void NarrowFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* narrow) {
     std::memset(narrow, 0, sizeof(*narrow));
     narrow->dwFileAttributes = wide.dwFileAttributes;
@@ -37,18 +40,14 @@ void NarrowFindData(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* narrow) {
     narrow->ftLastWriteTime = wide.ftLastWriteTime;
     narrow->nFileSizeHigh = wide.nFileSizeHigh;
     narrow->nFileSizeLow = wide.nFileSizeLow;
-    // No best-fit mapping: a character the code page lacks becomes the default character, never a
-    // look-alike letter that would name another plugin ("Ωmega" is not "Omega").
-    const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    int chars = static_cast<int>(wcsnlen(wide.cFileName, MAX_PATH));
-    while (chars > 0) {
-        int bytes = WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, nullptr, 0, nullptr, nullptr);
-        if (bytes > 0 && bytes < MAX_PATH) {
-            WideCharToMultiByte(CP_ACP, flags, wide.cFileName, chars, narrow->cFileName, MAX_PATH - 1, nullptr, nullptr);
-            narrow->cFileName[bytes] = '\0';
+    const std::wstring name(wide.cFileName, wcsnlen(wide.cFileName, MAX_PATH));
+    for (size_t chars = name.size(); chars > 0; --chars) {
+        if (chars < name.size() && IS_LOW_SURROGATE(name[chars])) continue;  // not between the halves of a pair
+        const std::string bytes = EncodeInCodePage(name.substr(0, chars), CP_ACP).bytes;
+        if (!bytes.empty() && bytes.size() < MAX_PATH) {
+            std::memcpy(narrow->cFileName, bytes.data(), bytes.size());  // the record was zeroed: terminated
             return;
         }
-        --chars;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tree/content_columns.h"
 
 #include "config/detect_string.h"
+#include "config/text_codec.h"
 #include "host_link/host_buffers.h"
 #include "settings/language.h"
 #include "tree/listings.h"
@@ -104,12 +105,9 @@ std::wstring ContentFieldText(const PluginEntry& plugin, int field) {
 
 std::string NarrowViewHeaders(const std::wstring& headers, UINT codePage) {
     // No best-fit letters: "für" must not turn into "fur" in a code page without "ü".
-    char buffer[512] = {};
-    BOOL usedDefault = FALSE;
-    const int bytes = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, headers.c_str(), -1, buffer,
-                                          sizeof(buffer), nullptr, &usedDefault);
-    if (bytes <= 0 || usedDefault) return kViewHeadersEnglishNarrow;
-    return buffer;
+    const CodePageText narrow = EncodeInCodePage(headers, codePage);
+    if (!narrow.complete || narrow.bytes.empty() || narrow.bytes.size() >= 512) return kViewHeadersEnglishNarrow;
+    return narrow.bytes;
 }
 
 ColumnView DefaultColumnView() { return {kViewContents, ShownViewHeaders(), kViewWidths, kViewOptions}; }

@@ -1,5 +1,6 @@
 // One change of the configuration at a time for each wincmd.ini: the lock's name follows the file,
-// however its path is spelled, and changes on several threads at once lose nothing.
+// however its path is spelled, and changes on several threads, or in two processes that name the file
+// by two drive letters, lose nothing.
 
 #include "config/config_lock.h"
 #include "config/plugin_order.h"
@@ -66,4 +67,86 @@ TEST(ConfigLock, ChangesOnSeveralThreadsAtOnceLoseNothing) {
     EXPECT_EQ(f.Entries(Content).size(), static_cast<size_t>(kEach));
     EXPECT_EQ(f.Entries(FileSystem).size(), 2u);
     for (const PluginEntry& entry : f.Entries(Lister)) EXPECT_TRUE(entry.enabled) << U8(entry.name);
+}
+
+// Two Total Commanders that reach one wincmd.ini through two drive letters of its folder (a subst or
+// a mapped drive beside the folder's own): each makes its changes through its own name of the file,
+// in a process of its own, all at once. Nothing is lost, nothing fails, and no NUL byte of two saves
+// on top of each other is left in the file or its backup. These cases run only in the ctest entry
+// that makes the second letter (tests/with-second-drive).
+namespace {
+
+const int kRoundsPerProcess = 100;  // each round: a registration, a switch off and on, a move
+
+std::string SecondDriveIni() {
+    return Lines({"[ListerPlugins]", "0=c:\\p\\first.wlx", "1=c:\\p\\toggled-a.wlx", "2=c:\\p\\toggled-b.wlx",
+                  "[FileSystemPlugins]", "A=c:\\p\\a.wfx", "B=c:\\p\\b.wfx"});
+}
+
+TcContext ContextOf(const std::wstring& wincmdIni) {
+    TcContext context;
+    context.wincmdIni = wincmdIni;
+    context.commanderPath = wincmdIni.substr(0, wincmdIni.find_last_of(L'\\'));
+    return context;
+}
+
+PluginEntry FindEntry(const TcContext& context, PluginType type, const std::wstring& name, bool enabled) {
+    for (const PluginEntry& entry : LoadPluginEntries(context, type))
+        if (entry.name == name && entry.enabled == enabled) return entry;
+    PluginEntry none;
+    none.type = type;
+    none.name = name;
+    return none;
+}
+
+}  // namespace
+
+TEST(SecondDriveLetter, DISABLED_TwoProcessesThroughTwoDriveLettersLoseNothing) {
+    const std::wstring drive = EnvText(L"TOVREL_SECOND_DRIVE"), folder = EnvText(L"TOVREL_SECOND_DRIVE_FOLDER");
+    ASSERT_FALSE(drive.empty() || folder.empty()) << "run by tests/with-second-drive only";
+    const std::wstring own = folder + L"\\wincmd.ini", other = drive + L"\\wincmd.ini";
+    WriteBytes(own, SecondDriveIni());
+    ASSERT_EQ(ReadBytes(other), SecondDriveIni()) << "the second drive letter does not lead to the folder";
+
+    {
+        ScopedEnv ini(L"TOVREL_CHILD_INI", own.c_str()), name(L"TOVREL_CHILD_NAME", L"a");
+        ChildCase first("SecondDriveLetterChild.DISABLED_ChangesThroughOneName");
+        SetEnvironmentVariableW(L"TOVREL_CHILD_INI", other.c_str());
+        SetEnvironmentVariableW(L"TOVREL_CHILD_NAME", L"b");
+        ChildCase second("SecondDriveLetterChild.DISABLED_ChangesThroughOneName");
+        EXPECT_EQ(first.Wait(120000), 0);
+        EXPECT_EQ(second.Wait(120000), 0);
+    }
+
+    const TcContext context = ContextOf(own);
+    const std::vector<PluginEntry> listers = LoadPluginEntries(context, Lister);
+    EXPECT_EQ(listers.size(), static_cast<size_t>(3 + 2 * kRoundsPerProcess));
+    for (const PluginEntry& entry : listers) EXPECT_TRUE(entry.enabled) << U8(entry.name);
+    EXPECT_EQ(LoadPluginEntries(context, FileSystem).size(), 2u);
+    for (const std::wstring& file : {own, own + L".tovrel-bak"})
+        EXPECT_EQ(ReadBytes(file).find('\0'), std::string::npos) << U8(file) << " holds a NUL byte";
+}
+
+// One process of the case above: its registrations, its own plugin switched off and on, its own
+// file-system plugin moved, all through the name of wincmd.ini it is given.
+TEST(SecondDriveLetterChild, DISABLED_ChangesThroughOneName) {
+    const std::wstring ini = EnvText(L"TOVREL_CHILD_INI"), name = EnvText(L"TOVREL_CHILD_NAME");
+    ASSERT_FALSE(ini.empty() || name.empty());
+    const TcContext context = ContextOf(ini);
+    std::wstring upper = name;
+    CharUpperW(&upper[0]);
+    int failed = 0;
+    auto check = [&](bool ok, const std::wstring& error) {
+        if (!ok && ++failed <= 5) ADD_FAILURE() << U8(name) << ": " << U8(error);
+    };
+    for (int i = 0; i < kRoundsPerProcess; ++i) {
+        std::wstring error;
+        check(RegisterPlugin(context, Lister, L"c:\\p\\" + name + L"-" + std::to_wstring(i) + L".wlx", L"", L"", {},
+                             error),
+              error);
+        check(SetPluginEnabled(context, FindEntry(context, Lister, L"toggled-" + name, true), false, error), error);
+        check(SetPluginEnabled(context, FindEntry(context, Lister, L"toggled-" + name, false), true, error), error);
+        check(MovePlugin(context, FindEntry(context, FileSystem, upper, true), i % 2, error), error);
+    }
+    EXPECT_EQ(failed, 0);
 }

@@ -151,3 +151,52 @@ TEST(RegistrationChanges, AFailureOnALaterFilePutsBackTheFilesSavedBefore) {
         EXPECT_NE(f.Ini() + f.File(L"inactive.ini"), ini + inactive) << c.what;
     }
 }
+
+// [InactivePlugins] redirected to a file that another program holds open without sharing: every change
+// that reads or writes inactive lines fails with that file's message and writes nothing, rather than
+// taking wincmd.ini's own [InactivePlugins] for it (switching on would change nothing and succeed,
+// switching off would write the line where Total Commander never reads it, again at every try). The
+// same for [DisabledPlugins]. Once the file can be read, each change succeeds.
+TEST(RegistrationChanges, AnInactiveFileThatCannotBeReadFailsTheChangeAndWritesNothing) {
+    const std::string ini = Lines({"[ListerPlugins]", "0=c:\\a.wlx", "[PackerPlugins]", "zip=c:\\x.wcx", "[ContentPlugins]",
+                                   "0=c:\\c.wdx", "[FileSystemPlugins]", "F=c:\\f.wfx", "[InactivePlugins]",
+                                   "RedirectSection=inactive.ini", "[DisabledPlugins]", "RedirectSection=disabled.ini"});
+    const std::string inactive = Lines({"[InactivePlugins]", "ListerPlugins;c:\\d.wlx;0;=", "PackerPlugins;c:\\y.wcx;rar;=",
+                                        "FileSystemPlugins;c:\\g.wfx;G;=", "ContentPlugins;c:\\e.wdx;0;="});
+    const std::string disabled = Lines({"[DisabledPlugins]", "ListerPlugins;c:\\h.wlx;0;="});
+    struct Case {
+        const char* what;
+        const wchar_t* held;
+        Operation run;
+    };
+    const Case cases[] = {
+        {"enable a lister", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"d", false), true, e); }},
+        {"disable a lister", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"a"), false, e); }},
+        {"enable a packer", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Packer, L"y", false), true, e); }},
+        {"disable a packer", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Packer, L"x"), false, e); }},
+        {"enable a file-system plugin", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(FileSystem, L"G", false), true, e); }},
+        {"disable a file-system plugin", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(FileSystem, L"F"), false, e); }},
+        {"remove a plugin", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return RemovePluginEntries(c, r.Entry(Lister, L"d", false), e); }},
+        {"store the paths absolute", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPathStyle(c, r.Entry(Lister, L"d", false), false, e); }},
+        {"store a detect string", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetDetectString(c, r.Entry(Content, L"e", false), L"x", e); }},
+        {"switch a packer's extensions", L"inactive.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPackerExtensions(c, r.Entry(Packer, L"x"), {L"7z"}, {L"zip"}, e); }},
+        {"enable a lister of [DisabledPlugins]", L"disabled.ini", [](const TcContext& c, const Records& r, std::wstring& e) { return SetPluginEnabled(c, r.Entry(Lister, L"h", false), true, e); }},
+    };
+    for (const Case& c : cases) {
+        ChangeFixture f(ini);
+        WriteBytes(f.tc.Path(L"inactive.ini"), inactive);
+        WriteBytes(f.tc.Path(L"disabled.ini"), disabled);
+        const Records records(f);
+        std::wstring error;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            HeldFile held(f.tc.Path(c.held));
+            EXPECT_FALSE(c.run(f.context, records, error)) << c.what;
+        }
+        EXPECT_EQ(error, f.tc.Path(c.held) + L": cannot read (32)") << c.what;
+        EXPECT_EQ(f.Ini(), ini) << c.what;
+        EXPECT_EQ(f.File(L"inactive.ini"), inactive) << c.what;
+        EXPECT_EQ(f.File(L"disabled.ini"), disabled) << c.what;
+        EXPECT_FALSE(f.HasBackup()) << c.what;
+        EXPECT_TRUE(c.run(f.context, records, error)) << c.what << " succeeds once the file can be read: " << U8(error);
+    }
+}

@@ -93,24 +93,6 @@ struct SystemQuestions {
     }
 };
 
-// A file held open for the scope as Total Commander holds a loaded plugin, or another program a file
-// it is writing: with `share` 0 nobody else can read it; without FILE_SHARE_DELETE it can be neither
-// moved nor deleted.
-struct HeldFile {
-    HANDLE handle;
-    explicit HeldFile(const std::wstring& path, DWORD share = 0)
-        : handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << U8(path);
-    }
-    ~HeldFile() { Release(); }
-    void Release() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-};
-
 // A Total Commander folder (wincmd.ini, fsplugin.ini [Tovrel]) with the plugin started by the host,
 // and a folder outside it from which files are dropped.
 struct InstallHost {

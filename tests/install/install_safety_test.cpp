@@ -7,6 +7,8 @@
 #include "install/install_fixture.h"
 #include "install/install_folder.h"
 
+#include "config/change_fixture.h"
+#include "config/plugin_registration.h"
 #include "config/string_helpers.h"
 
 #include <atomic>
@@ -402,4 +404,34 @@ TEST(InstallSafety, ATwinThatCannotBeCopiedFailsTheInstall) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(Failure(oldTwin + L": "), 0), 0u) << U8(messages[0]);
     EXPECT_EQ(setup.Ini(), kBaseIni) << "nothing registered";
+}
+
+// Windows can run with UTF-8 as its system code page ("Unicode UTF-8 for worldwide language
+// support"); wine does so under a locale whose Windows locale has no code page of its own, such as
+// hi_IN. This case runs only in the ctest entry that starts the program under that locale
+// (tests/tests.cmake); it is disabled in the ordinary run and first checks that the code page took
+// effect. A wincmd.ini without a byte-order mark is then UTF-8: it holds every path, and the ANSI
+// listing gives the names in UTF-8. (The Linux locale itself is not installed, so wine can make no
+// file of a name beyond ASCII in this run: such names stay in wincmd.ini here.)
+TEST(Utf8SystemCodePage, DISABLED_ACodePageWincmdIniHoldsEveryPathAndListsInUtf8) {
+    ASSERT_EQ(GetACP(), 65001u) << "the locale of this run did not take effect";
+    InstallHost setup(kBaseIni, kQuiet);
+    EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_OK);
+    EXPECT_TRUE(setup.Requests(RT_MsgOK).empty());
+    EXPECT_NE(setup.Ini().find("\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Viewer\\Viewer.wlx64\r\n"), std::string::npos)
+        << setup.Ini();
+
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";
+    ChangeFixture f(kBaseIni);
+    std::wstring error;
+    EXPECT_TRUE(RegisterPlugin(f.context, Lister, L"c:\\p\\" + W(japanese) + L".wlx", L"", L"", {}, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), std::string(kBaseIni) + "\r\n[ListerPlugins]\r\n0=c:\\p\\" + japanese + ".wlx\r\n");
+
+    InstallHost listed(f.Ini() + "[FileSystemPlugins]\r\n\xCE\xA9mega=c:\\p\\omega.wfx\r\n");
+    tchost::ListingA listers = listed.host.ListAnsi("\\Lister");
+    ASSERT_EQ(listers.items.size(), 1u);
+    EXPECT_EQ(std::string(listers.items[0].cFileName), "00 " + japanese);
+    tchost::ListingA fileSystems = listed.host.ListAnsi("\\File system");
+    ASSERT_EQ(fileSystems.items.size(), 1u);
+    EXPECT_EQ(std::string(fileSystems.items[0].cFileName), "00 \xCE\xA9mega");
 }

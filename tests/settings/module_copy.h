@@ -23,30 +23,7 @@ inline int RunChildCase(const std::wstring& folder, const std::string& fullCaseN
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring exe = ModuleCopyPath(folder);
     if (!FileExistsW(exe) && !CopyFileW(self, exe.c_str(), FALSE)) return -1;
-
-    std::wstring commandLine = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process = {};
-    fflush(stdout);
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                        &process))
-        return -1;
-    CloseHandle(process.hThread);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
-    } else {
-        TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, 5000);
-        ADD_FAILURE() << "child case " << fullCaseName << " did not end within a minute";
-    }
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return ChildCase(fullCaseName, exe, folder).Wait();
 }
 
 // The environment of the child runs: nothing may depend on the machine's own settings.
@@ -60,8 +37,3 @@ struct ChildEnvironment {
           commanderIni(L"COMMANDER_INI", wincmdIni.c_str()) {}
 };
 
-inline std::wstring EnvText(const wchar_t* name) {
-    wchar_t buffer[4096] = {};
-    DWORD n = GetEnvironmentVariableW(name, buffer, 4096);
-    return n < 4096 ? std::wstring(buffer, n) : std::wstring();
-}

@@ -51,6 +51,53 @@ ScopedEnv::ScopedEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
 
 ScopedEnv::~ScopedEnv() { SetEnvironmentVariableW(name_.c_str(), hadValue_ ? old_.c_str() : nullptr); }
 
+std::wstring EnvText(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return std::wstring();
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, &value[0], size));
+    return value;
+}
+
+ChildCase::ChildCase(const std::string& fullCaseName, const std::wstring& program, const std::wstring& folder)
+    : name_(fullCaseName) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring exe = program.empty() ? std::wstring(self) : program;
+    std::wstring commandLine = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    fflush(stdout);
+    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+}
+
+ChildCase::~ChildCase() { Wait(); }
+
+int ChildCase::Wait(DWORD ms) {
+    if (!process_) return code_;
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process_, ms) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process_, &code);
+    } else {
+        TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 5000);
+        ADD_FAILURE() << "child case " << name_ << " did not end within " << ms / 1000 << " s";
+    }
+    CloseHandle(process_);
+    process_ = nullptr;
+    code_ = static_cast<int>(code);
+    return code_;
+}
+
 WriteLock::WriteLock(const std::wstring& path)
     : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << U8(path);
@@ -58,6 +105,16 @@ WriteLock::WriteLock(const std::wstring& path)
 
 WriteLock::~WriteLock() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+HeldFile::HeldFile(const std::wstring& path, DWORD share)
+    : handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << U8(path);
+}
+
+void HeldFile::Release() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
 }
 
 void MakeDirs(const std::wstring& path) {

@@ -39,6 +39,29 @@ private:
     bool hadValue_ = false;
 };
 
+// The value of an environment variable; "" when it is not set.
+std::wstring EnvText(const wchar_t* name);
+
+// One case of a test program run in a process of its own: a DISABLED_ case that only such runs
+// execute, reading what it needs from environment variables that it inherits (set them before the
+// start). Its output goes to this program's output. The destructor waits for it as Wait does.
+class ChildCase {
+public:
+    // `program`: this test program when empty; `folder`: the working folder, this one's when empty.
+    explicit ChildCase(const std::string& fullCaseName, const std::wstring& program = L"",
+                       const std::wstring& folder = L"");
+    ~ChildCase();
+    ChildCase(const ChildCase&) = delete;
+    ChildCase& operator=(const ChildCase&) = delete;
+    // The exit code; -1 when it could not start, or when it ran longer than `ms` (it is then ended).
+    int Wait(DWORD ms = 60000);
+
+private:
+    std::string name_;
+    HANDLE process_ = nullptr;
+    int code_ = -1;
+};
+
 // Keeps a file open for reading and shares it for reading only, so that nobody can write it (the
 // read-only attribute does not stop root under wine). Saves then fail with "cannot write (32)".
 class WriteLock {
@@ -50,6 +73,18 @@ public:
 
 private:
     HANDLE handle_;
+};
+
+// A file held open for the scope as Total Commander holds a loaded plugin, or another program a file
+// it is writing: with `share` 0 nobody else can read it; without FILE_SHARE_DELETE it can be neither
+// moved nor deleted.
+struct HeldFile {
+    HANDLE handle;
+    explicit HeldFile(const std::wstring& path, DWORD share = 0);
+    ~HeldFile() { Release(); }
+    void Release();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
 };
 
 void WriteBytes(const std::wstring& path, const std::string& bytes);  // creates missing folders

@@ -217,6 +217,8 @@ TEST(ContentColumns, DefaultView) {
 TEST(ContentColumns, NarrowHeadersWithoutTheLetter) {
     const std::wstring german = L"Index\\nStatus\\nRegistriert f\u00FCr\\nVersion";
     EXPECT_EQ(NarrowViewHeaders(german, 1252), "Index\\nStatus\\nRegistriert f\xFCr\\nVersion");
+    // UTF-8 as the system's code page holds it.
+    EXPECT_EQ(NarrowViewHeaders(german, CP_UTF8), "Index\\nStatus\\nRegistriert f\xC3\xBCr\\nVersion");
     for (UINT codePage : {1251u, 932u, 866u})
         EXPECT_EQ(NarrowViewHeaders(german, codePage), "Index\\nStatus\\nRegistered for\\nVersion") << codePage;
     EXPECT_EQ(NarrowViewHeaders(L"Index\\nStatus\\nRegistered for\\nVersion", 1251),
