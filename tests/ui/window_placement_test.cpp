@@ -3,7 +3,11 @@
 
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
+#include "ui/order_window_paint.h"
+#include "ui/order_window_state.h"
+#include "ui/packer_parameters_dialog.h"
 #include "ui/properties_dialog.h"
+#include "ui/settings_dialog.h"
 #include "ui/sample_entries.h"
 #include "ui/window_placement.h"
 
@@ -51,6 +55,37 @@ TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
         EXPECT_EQ(dialog.compact, c.compact) << c.dpi << " DPI, " << c.maxClient;
         if (c.maxClient >= 512 * c.dpi / 96) {
             EXPECT_LE(client.cy, c.maxClient) << c.dpi << " DPI, " << c.maxClient;
+        }
+    }
+}
+
+// The settings, the packer parameters (with the Default row) and the order window (40 listers) fit a
+// laptop's work area whole at every DPI from 96 to 192: 800 x 560 at 96 DPI or 1366 x 728 at 120 DPI,
+// as the same share of the screen, less a frame and caption as Windows draws them (39 at 96 DPI).
+TEST(WindowPlacement, TheOtherWindowsFitALaptopWorkAreaAtEveryDpi) {
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int workArea : {MulDiv(560, dpi, 96), MulDiv(728, dpi, 120)}) {
+            SCOPED_TRACE(std::to_string(dpi) + " DPI, work area " + std::to_string(workArea));
+            const int maxClient = workArea - MulDiv(39, dpi, 96);
+            CustomDialog settings;
+            BuildUiThemeForDpi(settings.theme, nullptr, ThemeLight, dpi);
+            BuildSettingsDialog(settings, ManagerSettings(), L"C:\\tc\\fsplugin.ini");
+            EXPECT_LE(LayoutSettingsDialog(settings).cy, maxClient) << "settings";
+
+            CustomDialog parameters;
+            BuildUiThemeForDpi(parameters.theme, nullptr, ThemeLight, dpi);
+            BuildPackerParametersDialog(parameters, SamplePlugin(Packer, 3), L"E1", 5, 7);
+            const SIZE parametersSize = LayoutPackerParametersDialog(parameters, maxClient);
+            EXPECT_LE(parametersSize.cy, maxClient) << "packer parameters";
+            EXPECT_LE(parameters.okRect.bottom, parametersSize.cy);
+            EXPECT_LE(parameters.sections[0].cardRect.bottom, parameters.okRect.top);
+
+            OrderWindowState order;
+            BuildUiThemeForDpi(order.theme, nullptr, ThemeLight, dpi);
+            order.tabs[0].entries.resize(40);
+            order.tabs[0].order.resize(40);
+            EXPECT_LE(LayoutOrderWindow(order, workArea, MeasureOrderNoteHeight(order.theme)).cy, maxClient)
+                << "order window";
         }
     }
 }
