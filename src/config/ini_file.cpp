@@ -225,7 +225,7 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     PriorBytes prior;
     prior.path = path;
     prior.loaded = content;
-    const std::wstring backup = path + L".tovrel-bak";
+    const std::wstring backup = path + kBackupSuffix;
     if (backupOnSave && CopyToBackup(path, backup, loadedStamp, content ? &content->bytes() : nullptr))
         prior.backup = backup;
 
@@ -348,6 +348,13 @@ bool UnreadableFile(const std::wstring& path, DWORD code, std::wstring& error) {
 
 }  // namespace
 
+std::wstring RedirectTargetPath(const std::wstring& mainPath, std::wstring_view value) {
+    std::wstring target = ExpandEnvironment(TrimWhitespace(value));
+    if (target.size() < 2 || (target[1] != L':' && target[0] != L'\\'))
+        target = DirectoryPart(mainPath) + L"\\" + target;
+    return target;
+}
+
 IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section, std::wstring* error) {
     for (const auto& found : sectionFiles)
         if (EqualsIgnoreCase(found.first, section)) return found.second;
@@ -363,9 +370,7 @@ IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section, std::wstring*
     std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
         if (!SplitKeyLine(main->lines[i].text(), key, value) || !EqualsIgnoreCase(key, L"RedirectSection")) continue;
-        std::wstring target = ExpandEnvironment(TrimWhitespace(value));
-        if (target.size() < 2 || (target[1] != L':' && target[0] != L'\\'))
-            target = DirectoryPart(mainPath) + L"\\" + target;
+        const std::wstring target = RedirectTargetPath(mainPath, value);
         if (IniFile* file = Open(target)) {
             holder = file;
             break;

@@ -10,6 +10,13 @@
 #include <string_view>
 #include <vector>
 
+// The backup beside every rewritten file: its path with this appended.
+constexpr wchar_t kBackupSuffix[] = L".tovrel-bak";
+
+// The file a RedirectSection value of the file at `mainPath` names: environment variables expanded,
+// a relative path taken from the folder of that file.
+std::wstring RedirectTargetPath(const std::wstring& mainPath, std::wstring_view value);
+
 struct IniFile {
     std::wstring path;
     std::vector<IniLine> lines;  // without line terminators

@@ -19,6 +19,15 @@ const wchar_t* BitnessText(unsigned short ownMachine) { return IsMachine64Bit(ow
 
 const wchar_t* OtherBitnessText(unsigned short ownMachine) { return IsMachine64Bit(ownMachine) ? L"32" : L"64"; }
 
+bool IsSixtyFourName(const std::wstring& path) {
+    const std::wstring extension = FileExtension(path);
+    return extension.size() > 3 && extension.compare(extension.size() - 2, 2, L"64") == 0;
+}
+
+std::wstring PluginTwinPath(const std::wstring& path) {
+    return IsSixtyFourName(path) ? path.substr(0, path.size() - 2) : path + L"64";
+}
+
 bool ReadPeMachine(const std::wstring& path, unsigned short& machine) {
     std::string head;
     if (!ReadFileBytes(path, head, 1024)) return false;
@@ -56,12 +65,12 @@ void ReadVersionStrings(const std::wstring& path, std::wstring& version, std::ws
 
 void ReadPluginFileInfo(PluginEntry& entry, unsigned short ownMachine) {
     if (!PathExists(entry.path)) {
-        if (!PathExists(entry.path + L"64")) {
+        if (IsSixtyFourName(entry.path) || !PathExists(PluginTwinPath(entry.path))) {
             entry.missing = true;
             entry.architecture = L"?";
             return;
         }
-        entry.path += L"64";
+        entry.path = PluginTwinPath(entry.path);
     }
 
     bool found32 = false, found64 = false;
@@ -72,16 +81,7 @@ void ReadPluginFileInfo(PluginEntry& entry, unsigned short ownMachine) {
         if (IsMachine64Bit(machine)) found64 = true;
     };
     classify(entry.path);
-
-    const std::wstring extension = ToLowerCase(FileExtension(entry.path));
-    if (!extension.empty()) {
-        if (extension.back() != L'4') {
-            classify(entry.path + L"64");
-        } else {
-            std::wstring twin = entry.path.substr(0, entry.path.size() - 2);
-            if (PathExists(twin)) classify(twin);
-        }
-    }
+    if (!FileExtension(entry.path).empty()) classify(PluginTwinPath(entry.path));
 
     entry.architecture = found32 && found64 ? L"32+64" : found64 ? L"64" : found32 ? L"32" : L"?";
     entry.incompatible = entry.architecture == OtherBitnessText(ownMachine);
@@ -112,10 +112,8 @@ std::wstring QueryPluginString(const std::wstring& path, const char* exportName,
 }
 
 std::wstring OwnBitnessPluginFile(const std::wstring& path, unsigned short ownMachine) {
-    if (IsMachine64Bit(ownMachine)) {
-        const std::wstring twin = path + L"64";
-        if (GetFileAttributesW(twin.c_str()) != INVALID_FILE_ATTRIBUTES) return twin;
-    }
+    if (IsMachine64Bit(ownMachine) && !IsSixtyFourName(path) && PathExists(PluginTwinPath(path)))
+        return PluginTwinPath(path);
     return path;
 }
 

@@ -24,6 +24,13 @@ bool IsMachine64Bit(unsigned short machine);
 const wchar_t* BitnessText(unsigned short ownMachine = OwnMachineType);
 const wchar_t* OtherBitnessText(unsigned short ownMachine = OwnMachineType);
 
+// A plugin comes as one file per processor type, named alike: x.wlx and x.wlx64 (the "64" name is the
+// 64-bit build by convention, whatever its header says). These two name each one's twin, for a name
+// or a path alike: PluginTwinPath gives x.wlx64 for x.wlx and x.wlx for x.wlx64; a name whose
+// extension does not end in "64" (or that has none) gains "64".
+bool IsSixtyFourName(const std::wstring& path);
+std::wstring PluginTwinPath(const std::wstring& path);
+
 bool ReadPeMachine(const std::wstring& path, unsigned short& machine);
 void ReadVersionStrings(const std::wstring& path, std::wstring& version, std::wstring& description);
 void ReadPluginFileInfo(PluginEntry& entry, unsigned short ownMachine = OwnMachineType);

@@ -5,8 +5,8 @@
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 
-bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error) {
-    paths.clear();
+bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error) {
+    plugins.clear();
     ConfigLock lock(context.wincmdIni);
     if (!lock.Held(error)) return false;
     ConfigFiles files;
@@ -21,26 +21,30 @@ bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& 
         sectionFiles.push_back(file);
     }
 
-    std::vector<std::wstring> stored;
+    std::vector<RegisteredPlugin> stored;
     for (int type = 0; type < 4; ++type) {
+        const PluginType kind = static_cast<PluginType>(type);
         const IniFile& file = *sectionFiles[type];
         if (type == Packer) {
-            for (const PackerLine& line : ReadPackerLines(file)) stored.push_back(PackerValuePath(line.value));
+            for (const PackerLine& line : ReadPackerLines(file)) stored.push_back({kind, true, PackerValuePath(line.value)});
         } else {
             // Read as the listings read them, so that every registration they show counts here too.
-            for (const PluginEntry& entry : ReadActiveEntries(context, static_cast<PluginType>(type), file, false))
-                stored.push_back(entry.rawPath);
+            for (const PluginEntry& entry : ReadActiveEntries(context, kind, file, false))
+                stored.push_back({kind, true, entry.rawPath});
         }
     }
     for (const InactiveEntry& line : ReadInactiveEntries(files))
         for (int type = 0; type < 4; ++type)
             if (EqualsIgnoreCase(line.section, PluginSectionNames[type]))
-                stored.push_back(type == Packer ? PackerValuePath(line.value) : line.value);
+                stored.push_back({static_cast<PluginType>(type), false,
+                                  type == Packer ? PackerValuePath(line.value) : line.value});
 
-    paths.reserve(stored.size());
-    for (const std::wstring& path : stored) {
-        const std::wstring trimmed = TrimWhitespace(path);
-        if (!trimmed.empty()) paths.push_back(context.ResolvePluginPath(trimmed));
+    plugins.reserve(stored.size());
+    for (RegisteredPlugin& plugin : stored) {
+        const std::wstring trimmed = TrimWhitespace(plugin.path);
+        if (trimmed.empty()) continue;
+        plugin.path = context.ResolvePluginPath(trimmed);
+        plugins.push_back(std::move(plugin));
     }
     return true;
 }

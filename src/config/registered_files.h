@@ -4,18 +4,27 @@
 // names (or the twin of the other processor type beside it, which Total Commander loads in its
 // place) is used; installing and uninstalling another registration leave it alone.
 
+#include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <string>
 #include <vector>
 
-// The registered paths, resolved as the plugin records resolve them (trimmed, %COMMANDER_PATH% and
-// the environment expanded, relative to Total Commander's folder), in the order of the sections;
-// one path may occur more than once. Read under the configuration lock, so that no change of another
-// thread is seen half saved; a caller that decides on the paths and then changes files holds the lock
-// itself around both (it is re-entrant).
+// One registration as the plugin records tell it: its kind, whether it is active (an [InactivePlugins]
+// or [DisabledPlugins] line is not), and its path, resolved as the plugin records resolve it (trimmed,
+// %COMMANDER_PATH% and the environment expanded, relative to Total Commander's folder).
+struct RegisteredPlugin {
+    PluginType type = Lister;
+    bool enabled = true;
+    std::wstring path;
+};
+
+// Every registration, the active ones in the order of the sections, then the inactive ones; one path
+// may occur more than once. Read under the configuration lock, so that no change of another thread
+// is seen half saved; a caller that decides on the paths and then changes files holds the lock itself
+// around both (it is re-entrant).
 //
-// False, with `paths` empty and the error of the configuration lock or "<file>: cannot read
+// False, with `plugins` empty and the error of the configuration lock or "<file>: cannot read
 // (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
 // cannot be read: the list would be partial, and a file missing from it would look unused.
-bool RegisteredPluginPaths(const TcContext& context, std::vector<std::wstring>& paths, std::wstring& error);
+bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error);

@@ -7,6 +7,7 @@
 #include "exports/properties_apply.h"
 #include "exports/reorder.h"
 #include "exports/open_windows.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/fs_interface.h"
 #include "host_link/host.h"
@@ -110,7 +111,7 @@ int FinishProperties(HWND window, const PluginEntry& entry, const PropertiesResu
     } else if (result.accepted) {
         std::wstring error;
         if (!ApplyPropertiesResult(entry, result, error)) {
-            ShowMessage(error);
+            ShowMessage(ConfigErrorText(error, entry.name));
             return FS_EXEC_ERROR;
         }
     }

@@ -4,6 +4,7 @@
 #include "exports/host_file_list.h"
 #include "exports/properties_apply.h"
 #include "exports/reorder.h"
+#include "host_link/error_text.h"
 #include "host_link/fault_guard.h"
 #include "host_link/host.h"
 #include "host_link/panel_refresh.h"
@@ -162,7 +163,7 @@ bool ToggleEntryUnderCaret() {
     const PluginEntry entry = found->plugin;
     std::wstring error;
     if (!TogglePluginEnabled(entry, error)) {
-        ShowMessage(error);
+        ShowMessage(ConfigErrorText(error, entry.name));
         return true;
     }
     // The entry's name changes with its state (number, "(off)") and so does its place.

@@ -1,6 +1,7 @@
 #include "exports/open_settings.h"
 
 #include "exports/keyboard_hook.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
 #include "host_link/panel_refresh.h"
@@ -22,7 +23,7 @@ void OpenSettings(HWND window) {
     if (!SaveSettings(error)) {
         ShowMessage(std::wstring(UiText(L"Die Einstellungen konnten nicht gespeichert werden:",
                                         L"The settings could not be saved:")) +
-                    L"\r\n" + error);
+                    L"\r\n" + ConfigErrorText(error));
     }
     InvalidateListings();
     RefreshPanel(window, RefreshMode::Post);

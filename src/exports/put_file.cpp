@@ -5,6 +5,7 @@
 #include "config/tc_context.h"
 #include "exports/install_exports.h"
 #include "exports/keyboard_hook.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/fault_guard.h"
 #include "host_link/fs_interface.h"
@@ -32,6 +33,30 @@ std::wstring InstalledText(const std::wstring& name) {
     return std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
            UiText(L" wurde erfolgreich installiert.", L" was installed successfully.") + L"\r\n\r\n" +
            UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
+}
+
+// A plugin that was registered already: its files were replaced, its registration kept.
+std::wstring UpdatedText(const std::wstring& name, const InstallDetails& details) {
+    std::wstring text = std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
+                        UiText(L" war schon angemeldet und wurde aktualisiert; seine Anmeldung blieb, wie sie war.",
+                               L" was registered already and has been updated; its registration was kept as it was.");
+    if (details.switchedOff)
+        text += std::wstring(L" ") + UiText(L"Es ist ausgeschaltet: In seinen Eigenschaften (Enter) lässt es sich "
+                                            L"einschalten.",
+                                            L"It is switched off: it can be switched on in its properties (Enter).");
+    return text + L"\r\n\r\n" +
+           UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
+}
+
+// Files of the archive that another registered plugin's folder already held, and that stayed.
+std::wstring KeptFilesText(const std::vector<std::wstring>& files) {
+    std::wstring text = UiText(L"Der Ordner wird mit einem anderen angemeldeten Plugin geteilt; diese Dateien des "
+                               L"Archivs waren dort schon vorhanden und blieben, wie sie waren:",
+                               L"The folder is shared with another registered plugin; these files of the archive were "
+                               L"there already and were left as they were:");
+    text += L"\r\n";
+    for (const std::wstring& file : files) text += L"\r\n" + file;
+    return text;
 }
 
 // The source of a move goes once the plugin is installed, unless it is the installed file itself (the
@@ -62,21 +87,28 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     if (ReportProgress(localName, remoteName, 0) != 0) return FS_FILE_USERABORT;
 
     std::wstring installedName, message;
-    bool sourceIsInstalled = false;
+    InstallDetails details;
     const InstallResult result =
-        InstallPlugin(localName ? localName : L"", installedName, message, OwnMachineType, &sourceIsInstalled);
+        InstallPlugin(localName ? localName : L"", installedName, message, OwnMachineType, &details);
     InvalidateListings();
     if (result == Cancelled) return FS_FILE_USERABORT;
     if (result == Failed) {
         ShowMessage(std::wstring(UiText(L"Die Installation ist fehlgeschlagen.", L"The installation failed.")) +
-                    L"\r\n\r\n" + message);
+                    L"\r\n\r\n" + ConfigErrorText(message));
         return FS_FILE_WRITEERROR;
     }
     ReportProgress(localName, remoteName, 100);
-    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName, sourceIsInstalled);
+    if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName, details.sourceIsInstalled);
     NotifyRestartOnce();
-    // The confirmation goes the same way as a warning: the host's message, else a message box.
-    if (CurrentSettings().messageAfterInstall) ShowMessage(InstalledText(installedName));
+    // The confirmation goes the same way as a warning: the host's message, else a message box. What the
+    // user would not expect (a plugin left switched off, files that were not replaced) is told whatever
+    // the setting says.
+    const bool unexpected = details.switchedOff || !details.keptFiles.empty();
+    if (CurrentSettings().messageAfterInstall || unexpected) {
+        std::wstring text = details.updated ? UpdatedText(installedName, details) : InstalledText(installedName);
+        if (!details.keptFiles.empty()) text += L"\r\n\r\n" + KeptFilesText(details.keptFiles);
+        ShowMessage(text);
+    }
     return FS_FILE_OK;
 }
 

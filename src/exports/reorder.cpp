@@ -4,6 +4,7 @@
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
 #include "exports/keyboard_hook.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
 #include "host_link/panel_refresh.h"
@@ -73,7 +74,7 @@ int RenameEntry(const WCHAR* oldName, const WCHAR* newName, BOOL move) {
     TcContext context;
     std::wstring error;
     if (!context.Locate(error) || !MovePlugin(context, entry, *position, error)) {
-        ShowMessage(error);
+        ShowMessage(ConfigErrorText(error, entry.name));
         return FS_FILE_WRITEERROR;
     }
     InvalidateListings();
@@ -103,7 +104,7 @@ int MovePluginBy(HWND window, const PluginEntry& entry, int delta, bool send) {
     TcContext context;
     std::wstring error;
     if (!context.Locate(error) || !MovePlugin(context, entry, entry.position + delta, error)) {
-        ShowMessage(error);
+        ShowMessage(ConfigErrorText(error, entry.name));
         return FS_EXEC_ERROR;
     }
     InvalidateListings();

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool EndsInFour(const std::wstring& extension) { return !extension.empty() && extension.back() == L'4'; }
-
 bool IsPluginExtension(const std::wstring& extension) {
     return extension == L".wlx" || extension == L".wcx" || extension == L".wdx" || extension == L".wfx";
 }
@@ -40,18 +38,18 @@ bool CopyFileReplacing(const std::wstring& source, const std::wstring& target) {
 }
 
 bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& pluginFile, unsigned short ownMachine) {
-    const std::wstring extension = ToLowerCase(FileExtension(pluginFile));
-    if (extension.empty()) return false;
-    const bool is64Name = EndsInFour(extension);
-    const std::wstring base = is64Name ? pluginFile.substr(0, pluginFile.size() - 2) : pluginFile;
+    const bool is64Name = IsSixtyFourName(pluginFile);
+    const std::wstring base = is64Name ? PluginTwinPath(pluginFile) : pluginFile;
     if (!IsPluginExtension(ToLowerCase(FileExtension(base)))) return false;
-    if (IsMachine64Bit(ownMachine)) return !is64Name && PathExists(sourceFolder + L"\\" + pluginFile + L"64");
-    return is64Name && PathExists(sourceFolder + L"\\" + base);
+    // The file is the other build's when its name is not the one this build loads.
+    if (is64Name == IsMachine64Bit(ownMachine)) return false;
+    return PathExists(sourceFolder + L"\\" + PluginTwinPath(pluginFile));
 }
 
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
-                    unsigned short ownMachine) {
-    CreateDirectoryW(targetFolder.c_str(), nullptr);
+                    unsigned short ownMachine, InstallJournal* journal, const std::vector<PathIdentity>& keep) {
+    if (journal) MakeFolderRecorded(*journal, targetFolder);
+    else CreateDirectoryW(targetFolder.c_str(), nullptr);
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((sourceFolder + L"\\*").c_str(), &data));
     if (!find) return true;
@@ -63,11 +61,17 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
         const std::wstring from = sourceFolder + L"\\" + name;
         const std::wstring to = targetFolder + L"\\" + name;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!CopyFolderTree(from, to, error, ownMachine)) allCopied = false;
+            if (!CopyFolderTree(from, to, error, ownMachine, journal, keep)) allCopied = false;
             continue;
         }
         if (CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
-        if (!CopyFileReplacing(from, to)) {
+        if (!keep.empty()) {
+            const PathIdentity written = IdentifyPath(to);
+            bool kept = false;
+            for (const PathIdentity& file : keep) kept = kept || SamePlace(written, file);
+            if (kept) continue;
+        }
+        if (!(journal ? CopyFileRecorded(*journal, from, to) : CopyFileReplacing(from, to))) {
             error = FileErrorText(to, GetLastError());
             allCopied = false;
         }
@@ -136,11 +140,7 @@ bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginF
                    std::wstring& bitnessText, unsigned short ownMachine) {
     std::vector<std::wstring> candidates{pluginFile};
     if (!pluginFile64.empty()) candidates.push_back(pluginFile64);
-    const std::wstring extension = FileExtension(pluginFile);
-    if (extension.size() > 2 && extension.compare(extension.size() - 2, 2, L"64") == 0)
-        candidates.push_back(pluginFile.substr(0, pluginFile.size() - 2));
-    else
-        candidates.push_back(pluginFile + L"64");
+    candidates.push_back(PluginTwinPath(pluginFile));
 
     bool has32 = false, has64 = false;
     for (const std::wstring& candidate : candidates) {
@@ -152,11 +152,6 @@ bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginF
     bitnessText = has32 && has64 ? L"32+64" : has64 ? L"64" : has32 ? L"32" : L"?";
     if (!has32 && !has64) return true;
     return IsMachine64Bit(ownMachine) ? has64 : has32;
-}
-
-std::wstring TwinFileName(const std::wstring& name) {
-    if (EndsInFour(FileExtension(name))) return name.substr(0, name.size() - 2);
-    return name + L"64";
 }
 
 std::wstring FileErrorText(const std::wstring& path, unsigned long code) {

@@ -1,12 +1,14 @@
 #pragma once
 // The small file and name operations that installing and removing plugins rest on: copying over a
-// plugin file that Total Commander has loaded, copying an extracted tree, the "64" twin rules, the
+// plugin file that Total Commander has loaded, copying an extracted tree, which twin a build needs, the
 // processor types of a plugin's files, the recycle bin, pluginst.inf keys and a few name helpers.
 //
 // The decisions that depend on the build's processor type take it as `ownMachine` (defaulting to
 // OwnMachineType), so the 64-bit tests cover the 32-bit build's decisions too.
 
+#include "config/path_identity.h"
 #include "config/plugin_file.h"
+#include "install/install_journal.h"
 
 #include <string>
 #include <vector>
@@ -25,8 +27,11 @@ bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& plu
 // Copies the tree below sourceFolder into targetFolder (created), skipping reparse points and, with
 // the OnlyOwnBitness setting, every file whose own-bitness twin lies beside it. Never stops early;
 // false when some file was not copied, `error` naming the last target that failed and its code.
+// With a journal, every folder and file it makes or replaces is recorded there (and a file whose old
+// bytes cannot be kept is not replaced); a target that is one of `keep` is left as it is.
 bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
-                    unsigned short ownMachine = OwnMachineType);
+                    unsigned short ownMachine = OwnMachineType, InstallJournal* journal = nullptr,
+                    const std::vector<PathIdentity>& keep = {});
 
 // Where no recycle bin can take an item (network drives, some removable drives, items too large for
 // the bin) Windows destroys it instead. The user's files are destroyed only after Windows has asked
@@ -55,10 +60,6 @@ std::vector<std::wstring> SplitList(const std::wstring& text);
 // the plugin, or when none of the files could be classified.
 bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginFile, const std::wstring& pluginFile64,
                    std::wstring& bitnessText, unsigned short ownMachine = OwnMachineType);
-
-// The name of a plugin file's twin of the other processor type: without its last two characters when
-// the extension ends in '4' (x.wlx64 -> x.wlx), else with "64" appended.
-std::wstring TwinFileName(const std::wstring& name);
 
 // "<path>: <the system's own text for the error> (<code>)"; without a text from the system,
 // "<path> (<code>)".

@@ -3,6 +3,7 @@
 #include "config/plugin_registration.h"
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
+#include "host_link/error_text.h"
 #include "install/install_files.h"
 #include "install/used_files.h"
 #include "settings/language.h"
@@ -54,7 +55,7 @@ enum class FolderUse { Free, OtherPlugin, ReplacesOther };
 FolderUse UseOfFolder(const UsedFiles& used, const std::wstring& folder, const InstallFolderRequest& request,
                       std::wstring& replaced) {
     const std::wstring file = folder + L"\\" + request.pluginFile;
-    const std::vector<PathIdentity> own{IdentifyPath(file), IdentifyPath(TwinFileName(file))};
+    const std::vector<PathIdentity> own{IdentifyPath(file), IdentifyPath(PluginTwinPath(file))};
     const std::vector<PathIdentity> others = UsedFilesBelow(used, IdentifyPath(folder), own);
     if (others.empty()) return FolderUse::Free;
     if (!IsUsed(used, own[0]) && !IsUsed(used, own[1])) return FolderUse::OtherPlugin;
@@ -76,16 +77,10 @@ bool IsUsableFolderName(const std::wstring& name) {
     return !IsDeviceName(name.substr(0, name.find(L'.')));
 }
 
-std::wstring CodePageText(const std::wstring& path) {
-    return std::wstring(UiText(L"wincmd.ini ist in einer Codepage gespeichert, die den Pfad des Plugins nicht "
-                               L"darstellen kann; Total Commander könnte es von dort nicht laden:",
-                               L"wincmd.ini is stored in a code page that cannot hold the plugin's path, so Total "
-                               L"Commander could not load it from there:")) +
-           L"\r\n\r\n" + path;
-}
+std::wstring CodePageText(const std::wstring& path) { return ConfigErrorText(L"code page", path); }
 
 bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
-                         std::wstring& targetFolder, std::wstring& message) {
+                         const UsedFiles& used, std::wstring& targetFolder, std::wstring& message) {
     // The names that can be made, and whose path the system can take at all.
     std::vector<std::wstring> names;
     for (const std::wstring& name : {request.defaultDir, FileStem(request.pluginFile)}) {
@@ -94,7 +89,11 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
             names.push_back(name);
     }
     if (names.empty()) {
-        message = L"?";
+        message = std::wstring(UiText(L"Für das Plugin lässt sich kein eigener Ordner anlegen: sein Name ist zu lang "
+                                      L"für einen Pfad oder enthält Zeichen, die ein Ordnername nicht enthalten kann.",
+                                      L"No folder of its own can be made for the plugin: its name is too long for a "
+                                      L"path, or holds characters that a folder name cannot hold.")) +
+                  L"\r\n\r\n" + request.pluginFile;
         return false;
     }
 
@@ -117,12 +116,6 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     }
 
     // The first folder of that name that no other plugin uses.
-    UsedFiles used;
-    std::wstring readError;
-    if (!ReadUsedFiles(context, used, readError)) {
-        message = UsedFilesUnreadText(readError);
-        return false;
-    }
     for (int number = 1; number <= kLastSuffix; ++number) {
         const std::wstring name = number == 1 ? base : base + L" (" + std::to_wstring(number) + L")";
         if (!IsUsableFolderName(name)) break;
@@ -145,15 +138,8 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     return false;
 }
 
-bool OtherPluginsFiles(const TcContext& context, const std::wstring& folder, const std::wstring& pluginFile,
-                       std::vector<PathIdentity>& files, std::wstring& message) {
-    UsedFiles used;
-    std::wstring readError;
-    if (!ReadUsedFiles(context, used, readError)) {
-        message = UsedFilesUnreadText(readError);
-        return false;
-    }
+std::vector<PathIdentity> OtherPluginsFiles(const UsedFiles& used, const std::wstring& folder,
+                                            const std::wstring& pluginFile) {
     const std::wstring file = folder + L"\\" + pluginFile;
-    files = UsedFilesBelow(used, IdentifyPath(folder), {IdentifyPath(file), IdentifyPath(TwinFileName(file))});
-    return true;
+    return UsedFilesBelow(used, IdentifyPath(folder), {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))});
 }

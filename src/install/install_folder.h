@@ -8,6 +8,7 @@
 #include "config/path_identity.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
+#include "install/used_files.h"
 
 #include <string>
 #include <vector>
@@ -19,19 +20,18 @@ struct InstallFolderRequest {
     std::wstring extractionFolder;  // the extracted archive, whose whole tree is copied; empty for a file
 };
 
-// True with the folder to install into. False with the message to show: "?" when neither name can
-// be a folder, the code-page text when wincmd.ini cannot hold the plugin's path under either name, or
-// the text naming a file of another plugin that the install would replace.
+// True with the folder to install into, decided on `used`, the files of the registrations as they
+// are now (read under the configuration lock that the caller holds through the install). False with
+// the message to show: a sentence naming the plugin file when neither name can be a folder, the
+// code-page text when wincmd.ini cannot hold the plugin's path under either name, or the text naming
+// a file of another plugin that the install would replace.
 bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
-                         std::wstring& targetFolder, std::wstring& message);
+                         const UsedFiles& used, std::wstring& targetFolder, std::wstring& message);
 
 // What other plugins have in the folder: the used files at or below it, apart from the plugin file
-// (relative to the folder) and its twin. False with the message to show when the registrations
-// cannot be read. An install that lets go of the configuration lock after choosing the folder (to ask
-// the user) compares this list before and after: a new member means that another plugin was
-// installed into the folder in between.
-bool OtherPluginsFiles(const TcContext& context, const std::wstring& folder, const std::wstring& pluginFile,
-                       std::vector<PathIdentity>& files, std::wstring& message);
+// (relative to the folder) and its twin. Not empty when the folder is shared with another plugin.
+std::vector<PathIdentity> OtherPluginsFiles(const UsedFiles& used, const std::wstring& folder,
+                                            const std::wstring& pluginFile);
 
 // A name that can be made as a folder below the type folder: not empty, at most 255 characters, none
 // of the characters \ / : * ? " < > | or a control character, not ending in a dot or a blank (Windows

@@ -9,10 +9,15 @@
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
 #include "config/win_handles.h"
+#include "host_link/error_text.h"
+#include "host_link/host.h"
 #include "host_link/host_requests.h"
 #include "install/archive_extract.h"
+#include "install/existing_registration.h"
 #include "install/install_files.h"
 #include "install/install_folder.h"
+#include "install/install_journal.h"
+#include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "tree/listings.h"
@@ -37,6 +42,11 @@ struct ExtractionFolder {
 const wchar_t* NotExtractableText() {
     return UiText(L"Das ist keine Plugin-Datei (.wlx, .wcx, .wdx, .wfx) und kein Archiv, das sich entpacken lässt.",
                   L"This is neither a plugin file (.wlx, .wcx, .wdx, .wfx) nor an archive that can be extracted.");
+}
+
+bool IsFolderPath(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A plain file: no folder, and no link, which could lead anywhere.
@@ -75,48 +85,70 @@ bool ScanForPluginFile(const std::wstring& folder, std::wstring& file, int& type
 
 // A plugin dropped from its own install folder is already in place: copying a file onto itself would
 // only move it aside and back.
-bool CopyIntoPlace(const std::wstring& source, const std::wstring& target) {
+bool CopyIntoPlace(InstallJournal& journal, const std::wstring& source, const std::wstring& target) {
     if (SamePlace(IdentifyPath(source), IdentifyPath(target))) return true;
-    return CopyFileReplacing(source, target);
+    return CopyFileRecorded(journal, source, target);
 }
 
 const wchar_t* NoExtensionText() { return UiText(L"Keine Dateiendung angegeben.", L"No file extension given."); }
 
+enum class Answer { Given, Empty, Cancelled };
+
 // The packer's extensions that the user types; texts that are no extension (see
-// NormalizeExtensionList) count as none. Empty when there is none at all.
-std::vector<std::wstring> AskForPackerExtensions(const std::wstring& pluginFile) {
+// NormalizeExtensionList) count as none. Without the host's request callback nothing can be asked,
+// which counts as no extension given.
+Answer AskForPackerExtensions(const std::wstring& pluginFile, std::vector<std::wstring>& extensions) {
+    if (!Host.RequestProcW) return Answer::Empty;
     std::wstring typed = FileStem(pluginFile).substr(0, 255);
     if (!AskForText(UiText(L"Dateiendungen für dieses Packer-Plugin (durch Komma getrennt):",
                            L"File extensions for this packer plugin (separated by commas):"),
                     typed, 256))
-        return {};
-    return NormalizeExtensionList(SplitList(typed));
+        return Answer::Cancelled;
+    extensions = NormalizeExtensionList(SplitList(typed));
+    return extensions.empty() ? Answer::Empty : Answer::Given;
 }
 
-// True when `now` holds a file that `before` did not: a registration that came in between.
-bool GainedAny(const std::vector<PathIdentity>& before, const std::vector<PathIdentity>& now) {
-    for (const PathIdentity& file : now) {
-        bool known = false;
-        for (const PathIdentity& old : before) known = known || SamePlace(file, old);
-        if (!known) return true;
-    }
-    return false;
-}
-
-const wchar_t* FolderTakenMeanwhileText() {
-    return UiText(L"Inzwischen wurde ein anderes Plugin in denselben Ordner installiert; dieses Plugin wurde nicht "
-                  L"angemeldet:",
-                  L"Meanwhile another plugin was installed into the same folder; this plugin was not registered:");
+// The files of the extracted tree that would land on a file already in the target folder, apart from
+// the plugin file and its twin: in a folder that another registered plugin also uses, they may be
+// that plugin's (its settings, its help), and stay as they are. Links are skipped as the copy skips
+// them.
+void FilesAlreadyThere(const std::wstring& source, const std::wstring& target, const std::vector<PathIdentity>& own,
+                       std::vector<std::wstring>& found) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((source + L"\\*").c_str(), &data));
+    if (!find) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L".." || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        const std::wstring to = target + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            FilesAlreadyThere(source + L"\\" + name, to, own, found);
+            continue;
+        }
+        if (!PathExists(to)) continue;
+        const PathIdentity written = IdentifyPath(to);
+        bool isOwn = false;
+        for (const PathIdentity& file : own) isOwn = isOwn || SamePlace(written, file);
+        if (!isOwn) found.push_back(to);
+    } while (FindNextFileW(find.Get(), &data));
 }
 
 }  // namespace
 
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
-                            unsigned short ownMachine, bool* sourceIsInstalled) {
+                            unsigned short ownMachine, InstallDetails* details) {
     TcContext context;
     if (!context.Locate(message)) return Failed;
     context.storePathWithVariable = CurrentSettings().storePathWithVariable;
     const std::wstring baseDir = context.PluginBaseDir();
+    // The plugins folder is Total Commander's own: it is never made here, and without it nothing is
+    // unpacked, asked or copied.
+    if (!IsFolderPath(baseDir)) {
+        message = std::wstring(UiText(L"Der Plugin-Ordner von Total Commander existiert nicht:",
+                                      L"Total Commander's plugins folder does not exist:")) +
+                  L"\r\n\r\n" + baseDir;
+        return Failed;
+    }
 
     int type = PluginTypeFromExtension(FileExtension(localPath));
     std::wstring sourceFolder, pluginFile, file64, defaultDir, defaultExtension;
@@ -172,43 +204,78 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
 
     // The configuration lock is held from choosing the folder to the registration, so that two
     // installs (on two threads, or in a 32-bit and a 64-bit Total Commander) do not both find one
-    // folder free and copy into it. It is let go while the user is asked for a packer's extensions.
-    std::optional<ConfigLock> lock;
-    lock.emplace(context.wincmdIni);
-    if (!lock->Held(message)) return Failed;
-
+    // folder free and copy into it. A packer that brings no extensions and is not registered yet asks
+    // for them before anything is copied, with the lock let go; the folder is then chosen afresh.
+    std::vector<std::wstring> extensions;
+    if (type == Packer) extensions = NormalizeExtensionList(SplitList(defaultExtension));
     const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
+    std::optional<ConfigLock> lock;
+    UsedFiles used;
     std::wstring targetFolder;
-    if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
-                             InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, targetFolder,
-                             message))
-        return Failed;
-    CreateDirectoryW(typeFolder.c_str(), nullptr);
+    ExistingRegistration existing;
+    for (bool asked = false;;) {
+        lock.emplace(context.wincmdIni);
+        if (!lock->Held(message)) return Failed;
+        std::wstring readError;
+        if (!ReadUsedFiles(context, used, readError)) {
+            message = UsedFilesUnreadText(readError);
+            return Failed;
+        }
+        if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
+                                 InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, used,
+                                 targetFolder, message))
+            return Failed;
+        existing = FindExistingRegistration(used, static_cast<PluginType>(type), targetFolder + L"\\" + pluginFile);
+        if (type != Packer || existing.found || !extensions.empty() || asked) break;
+        lock.reset();
+        switch (AskForPackerExtensions(pluginFile, extensions)) {
+            case Answer::Cancelled: return Cancelled;
+            case Answer::Empty: message = NoExtensionText(); return Failed;
+            case Answer::Given: asked = true; break;
+        }
+    }
 
+    // In a folder that another registered plugin also uses, an archive writes only what is new there
+    // and the plugin's own file and twin.
+    std::vector<PathIdentity> keep;
+    std::vector<std::wstring> kept;
+    if (!extraction.path.empty() && !OtherPluginsFiles(used, targetFolder, pluginFile).empty()) {
+        const std::wstring file = targetFolder + L"\\" + pluginFile;
+        FilesAlreadyThere(extraction.path, targetFolder, {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))}, kept);
+        for (const std::wstring& path : kept) keep.push_back(IdentifyPath(path));
+    }
+
+    // Everything the copy makes or replaces is taken back when the install does not end registered.
+    InstallJournal journal;
+    MakeFolderRecorded(journal, typeFolder);
     if (!extraction.path.empty()) {
         // The archive's pluginst.inf is copied with the tree and taken out again; a pluginst.inf that
         // the folder held before is not the archive's.
         const bool broughtInf = PathExists(extraction.path + L"\\pluginst.inf");
-        const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine);
-        if (broughtInf) DeleteFileW((targetFolder + L"\\pluginst.inf").c_str());
+        const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine, &journal, keep);
+        const std::wstring inf = targetFolder + L"\\pluginst.inf";
+        bool infKept = false;
+        for (const PathIdentity& file : keep) infKept = infKept || SamePlace(file, IdentifyPath(inf));
+        if (broughtInf && !infKept) DeleteFileRecorded(journal, inf);
         extraction.Recycle();
         if (!copied) return Failed;
     } else {
-        CreateDirectoryW(targetFolder.c_str(), nullptr);
+        MakeFolderRecorded(journal, targetFolder);
         if (!(CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
             const std::wstring target = targetFolder + L"\\" + pluginFile;
-            if (!CopyIntoPlace(localPath, target)) {
+            if (!CopyIntoPlace(journal, localPath, target)) {
                 message = FileErrorText(target, GetLastError());
                 return Failed;
             }
         }
-        if (sourceIsInstalled)
-            *sourceIsInstalled = SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
+        if (details)
+            details->sourceIsInstalled =
+                SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
         // The twin is what the other Total Commander loads: one left behind from an older version is
         // as much a failure as the plugin file itself.
-        const std::wstring twin = TwinFileName(pluginFile);
+        const std::wstring twin = PluginTwinPath(pluginFile);
         if (PathExists(sourceFolder + L"\\" + twin) &&
-            !CopyIntoPlace(sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin)) {
+            !CopyIntoPlace(journal, sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin)) {
             message = FileErrorText(targetFolder + L"\\" + twin, GetLastError());
             return Failed;
         }
@@ -216,17 +283,26 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
 
     // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers
     // and queries that one.
-    if (!IsMachine64Bit(ownMachine) && CurrentSettings().onlyOwnBitness && pluginFile.size() > 2 &&
-        pluginFile.back() == L'4' && !PathExists(targetFolder + L"\\" + pluginFile) &&
-        PathExists(targetFolder + L"\\" + pluginFile.substr(0, pluginFile.size() - 2)))
-        pluginFile.resize(pluginFile.size() - 2);
+    if (!IsMachine64Bit(ownMachine) && CurrentSettings().onlyOwnBitness && IsSixtyFourName(pluginFile) &&
+        !PathExists(targetFolder + L"\\" + pluginFile) && PathExists(targetFolder + L"\\" + PluginTwinPath(pluginFile)))
+        pluginFile = PluginTwinPath(pluginFile);
+
+    if (details) details->keptFiles = kept;
+
+    // An update of a registered plugin: the files are new, the registration stays as it is.
+    if (existing.found) {
+        CommitInstall(journal);
+        if (details) {
+            details->updated = true;
+            details->switchedOff = !existing.enabled;
+        }
+        installedName = FileStem(pluginFile);
+        return Installed;
+    }
 
     const std::wstring installedPath = targetFolder + L"\\" + pluginFile;
-    std::wstring queryPath = installedPath;
-    if (IsMachine64Bit(ownMachine) && PathExists(installedPath + L"64")) queryPath = installedPath + L"64";
-
+    const std::wstring queryPath = OwnBitnessPluginFile(installedPath, ownMachine);
     std::wstring fileSystemName = FileStem(pluginFile), detect;
-    std::vector<std::wstring> extensions;
     switch (type) {
         case Lister: detect = QueryPluginString(queryPath, "ListGetDetectString", ownMachine); break;
         case Content: detect = QueryPluginString(queryPath, "ContentGetDetectString", ownMachine); break;
@@ -235,39 +311,21 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
             if (!rootName.empty()) fileSystemName = rootName;
             break;
         }
-        case Packer: {
-            extensions = NormalizeExtensionList(SplitList(defaultExtension));
-            if (!extensions.empty()) break;
-            // The question waits for the user: the lock is let go around it, and the folder checked
-            // again after it, as another install may have registered a plugin in it meanwhile.
-            std::vector<PathIdentity> othersBefore, othersNow;
-            if (!OtherPluginsFiles(context, targetFolder, pluginFile, othersBefore, message)) return Failed;
-            lock.reset();
-            extensions = AskForPackerExtensions(pluginFile);
-            if (extensions.empty()) {
-                message = NoExtensionText();
-                return Failed;
-            }
-            lock.emplace(context.wincmdIni);
-            if (!lock->Held(message)) return Failed;
-            if (!OtherPluginsFiles(context, targetFolder, pluginFile, othersNow, message)) return Failed;
-            if (GainedAny(othersBefore, othersNow)) {
-                message = std::wstring(FolderTakenMeanwhileText()) + L"\r\n\r\n" + targetFolder;
-                return Failed;
-            }
-            break;
-        }
+        default: break;
     }
 
     // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds.
     std::wstring registeredPath;
     if (!RegistrablePath(context, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
-        if (message == L"code page") message = CodePageText(installedPath);
+        message = ConfigErrorText(message, installedPath);
         return Failed;
     }
     if (!RegisterPlugin(context, static_cast<PluginType>(type), registeredPath, fileSystemName, detect, extensions,
-                        message))
+                        message)) {
+        message = ConfigErrorText(message, installedPath);
         return Failed;
+    }
+    CommitInstall(journal);
     installedName = FileStem(pluginFile);
     return Installed;
 }

@@ -8,20 +8,34 @@
 #include "config/plugin_file.h"
 
 #include <string>
+#include <vector>
 
 enum InstallResult : int {
-    Installed = 0,  // copied and registered; installedName is set
-    Failed = 1,     // stopped; message holds the reason
-    Cancelled = 2,  // the user answered No
+    Installed = 0,  // copied and registered (or, for a plugin registered already, updated); installedName is set
+    Failed = 1,     // stopped; message holds the reason, and the plugins folder is as it was
+    Cancelled = 2,  // the user answered No, or cancelled the question for a packer's extensions
+};
+
+// What an install did beyond its result, for the message after it.
+struct InstallDetails {
+    // The dropped plugin file is itself the installed file (it was dropped from its own install
+    // folder, so nothing was copied): a move must then keep it.
+    bool sourceIsInstalled = false;
+    // The plugin was registered already (active or switched off, under its file or its twin): its
+    // files were updated and its registration kept as it was.
+    bool updated = false;
+    bool switchedOff = false;  // updated, and none of its registrations is active
+    // Files of the archive that stayed as they were, as the folder is shared with another registered
+    // plugin and they are not this plugin's own file or twin.
+    std::vector<std::wstring> keptFiles;
 };
 
 // The temporary folder of an archive is always in the recycle bin when this returns. The out texts
 // are only assigned, never cleared. `ownMachine` is the processor type of the Total Commander that
-// loads the plugin (this build's, unless a test plays the other build). `sourceIsInstalled`, when
-// given, is set to true when the dropped plugin file is itself the installed file (it was dropped
-// from its own install folder, so nothing was copied): a move must then keep it.
+// loads the plugin (this build's, unless a test plays the other build).
 //
-// The configuration lock is held from the choice of the folder to the registration, and never while
-// the user is asked something.
+// Nothing is copied before every question has been answered. An install that fails after it began
+// to copy takes back what it copied and puts back what it replaced. The configuration lock is held
+// from the choice of the folder to the registration, and never while the user is asked something.
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
-                            unsigned short ownMachine = OwnMachineType, bool* sourceIsInstalled = nullptr);
+                            unsigned short ownMachine = OwnMachineType, InstallDetails* details = nullptr);

@@ -15,6 +15,12 @@ namespace {
 
 bool IsFolderEntry(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+// A link or junction may lead anywhere, into the user's own folders too: only real folders are
+// looked into.
+bool IsRealFolderEntry(const WIN32_FIND_DATAW& data) {
+    return IsFolderEntry(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 void DeleteOldFilesIn(const std::wstring& pluginFolder) {
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((pluginFolder + L"\\*.old").c_str(), &data));
@@ -41,16 +47,15 @@ void CleanUpReplacedFiles() {
         if (!find) continue;
         do {
             const std::wstring name = data.cFileName;
-            if (IsFolderEntry(data) && name != L"." && name != L"..") DeleteOldFilesIn(typeFolder + L"\\" + name);
+            if (IsRealFolderEntry(data) && name != L"." && name != L"..") DeleteOldFilesIn(typeFolder + L"\\" + name);
         } while (FindNextFileW(find.Get(), &data));
     }
 }
 
 std::wstring OtherBitnessTwinPath(const PluginEntry& entry, unsigned short ownMachine) {
-    const std::wstring extension = ToLowerCase(FileExtension(entry.path));
-    if (extension.empty()) return std::wstring();
-    const std::wstring base = extension.back() == L'4' ? entry.path.substr(0, entry.path.size() - 2) : entry.path;
-    const std::wstring twin = base + L"64";
+    if (FileExtension(entry.path).empty()) return std::wstring();
+    const std::wstring base = IsSixtyFourName(entry.path) ? PluginTwinPath(entry.path) : entry.path;
+    const std::wstring twin = PluginTwinPath(base);
     unsigned short baseMachine = 0, twinMachine = 0;
     if (!ReadPeMachine(base, baseMachine) || !ReadPeMachine(twin, twinMachine)) return std::wstring();
     if (IsMachine64Bit(ownMachine))

@@ -1,10 +1,12 @@
 #include "install/uninstall.h"
 
 #include "config/config_lock.h"
+#include "config/configuration_files.h"
 #include "config/file_io.h"
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
 #include "host_link/host_requests.h"
@@ -70,26 +72,64 @@ bool IsOwnInstallFolder(const TcContext& context, const PathIdentity& folder, Pl
 // registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
 // there, not what the system reports: a file it could not recycle, or that the user chose not to
 // destroy, is left, whichever way the operation ended.
+// The files holding configuration that exist: wincmd.ini, its redirect targets, their backups and
+// the manager's own fsplugin.ini.
+std::vector<PathIdentity> ExistingConfigurationFiles(const TcContext& context) {
+    std::vector<std::wstring> candidates = ConfigurationFiles(context);
+    candidates.push_back(SettingsIniPath());
+    std::vector<PathIdentity> files;
+    for (const std::wstring& path : candidates) {
+        if (path.empty() || !IsFile(path)) continue;
+        PathIdentity file = IdentifyPath(path);
+        bool known = false;
+        for (const PathIdentity& earlier : files) known = known || SamePlace(earlier, file);
+        if (!known) files.push_back(std::move(file));
+    }
+    return files;
+}
+
+bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
+    for (const PathIdentity& other : files)
+        if (SamePlace(file, other)) return true;
+    return false;
+}
+
 PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
     UsedFiles used;  // the other registrations: read after the removal, under the same lock
     if (!ReadUsedFiles(context, used, error)) return PluginFiles::Unchecked;
 
     // The folder is the plugin's own only while the plugin is in it: a folder whose plugin file is
-    // long gone may hold the user's things by now.
+    // long gone may hold the user's things by now. One that holds configuration stays.
     const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
-    const bool pluginThere = IsFile(entry.path) || IsFile(TwinFileName(entry.path));
-    if (pluginThere && IsOwnInstallFolder(context, folder, entry.type) && UsedFilesBelow(used, folder).empty())
+    const bool pluginThere = IsFile(entry.path) || IsFile(PluginTwinPath(entry.path));
+    const std::vector<PathIdentity> configuration = ExistingConfigurationFiles(context);
+    std::vector<std::wstring> keptConfiguration;
+    const bool ownFolder = pluginThere && IsOwnInstallFolder(context, folder, entry.type);
+    if (ownFolder)
+        for (const PathIdentity& file : configuration)
+            if (IsAtOrBelow(file, folder)) keptConfiguration.push_back(file.longPath);
+    if (ownFolder && keptConfiguration.empty() && UsedFilesBelow(used, folder).empty())
         return MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst) ? PluginFiles::Removed : PluginFiles::Left;
 
     bool shared = false, left = false;
-    for (const std::wstring& file : {entry.path, TwinFileName(entry.path)}) {
+    for (const std::wstring& file : {entry.path, PluginTwinPath(entry.path)}) {
         if (!IsFile(file)) continue;
-        if (IsUsed(used, IdentifyPath(file))) shared = true;
-        else if (!MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) left = true;
+        const PathIdentity identity = IdentifyPath(file);
+        if (IsOneOf(identity, configuration)) {
+            if (!ownFolder) keptConfiguration.push_back(identity.longPath);
+        } else if (IsUsed(used, identity)) {
+            shared = true;
+        } else if (!MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) {
+            left = true;
+        }
     }
     if (left) return PluginFiles::Left;
-    return shared ? PluginFiles::Shared : PluginFiles::Removed;
+    if (shared) return PluginFiles::Shared;
+    if (keptConfiguration.empty()) return PluginFiles::Removed;
+    error.clear();
+    for (const std::wstring& path : keptConfiguration) error += (error.empty() ? L"" : L"\r\n") + path;
+    return PluginFiles::ConfigurationKept;
 }
 
 }  // namespace
@@ -142,6 +182,15 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wst
                                         L" was unregistered. Its files were left where they are.") +
                         L" " + UsedFilesUnreadText(detail));
             return;
+        case PluginFiles::ConfigurationKept:
+            ShowMessage(quoted + UiText(L" wurde deinstalliert. Sein Ordner blieb mit allem außer den Dateien des "
+                                        L"Plugins selbst erhalten, denn er enthält Konfigurationsdateien, die eine "
+                                        L"Deinstallation nie entfernt:",
+                                        L" was uninstalled. Its folder was left where it is, with everything in it but "
+                                        L"the plugin's own files, as it holds configuration files, which an uninstall "
+                                        L"never removes:") +
+                        L"\r\n\r\n" + detail);
+            return;
         case PluginFiles::Removed:
             if (CurrentSettings().messageAfterUninstall)
                 ShowMessage(quoted + UiText(L" wurde deinstalliert.", L" was uninstalled.") + L"\r\n\r\n" +
@@ -157,7 +206,7 @@ UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
     PluginFiles files = PluginFiles::Removed;
     if (!UninstallPlugin(entry, error, files)) {
         ShowMessage(std::wstring(UiText(L"Die Deinstallation ist fehlgeschlagen.", L"The uninstallation failed.")) +
-                    L"\r\n\r\n" + error);
+                    L"\r\n\r\n" + ConfigErrorText(error, entry.name));
         return UninstallOutcome::Failed;
     }
     ReportUninstall(entry, files, error);

@@ -25,15 +25,18 @@ enum class PluginFiles {
     NotOwn,     // the registered path names no plugin file: nothing on disk was touched
     Shared,     // a remaining registration uses them: they stay
     Unchecked,  // the remaining registrations could not all be read: nothing on disk was touched
+    ConfigurationKept,  // the plugin's files went, but its folder holds configuration files: it stays
 };
 
 // False with `error` when wincmd.ini cannot be found or the registration not removed; nothing on disk
-// is touched then. On success `files` tells what became of the plugin's files, and with Unchecked
-// `error` tells why the other registrations could not be read.
+// is touched then. On success `files` tells what became of the plugin's files; with Unchecked
+// `error` tells why the other registrations could not be read, with ConfigurationKept it lists the
+// configuration files (one a line) for which the folder stayed.
 bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files);
 
 // The restart notice, and the message for `files`: the uninstalled message when MessageAfterUninstall
-// is on; files left behind are reported whatever the setting says (`detail`: the error of Unchecked).
+// is on; files left behind are reported whatever the setting says (`detail`: what UninstallPlugin
+// wrote into its error).
 void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wstring& detail = std::wstring());
 
 enum class UninstallOutcome { Declined, Failed, Uninstalled };

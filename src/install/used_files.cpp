@@ -7,21 +7,24 @@
 
 #include <windows.h>
 
-#include <unordered_set>
+#include <unordered_map>
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
-    std::vector<std::wstring> paths;
-    if (!RegisteredPluginPaths(context, paths, error)) return false;
+    used.registrations.clear();
+    std::vector<RegisteredPlugin> plugins;
+    if (!RegisteredPlugins(context, plugins, error)) return false;
     // A packer names its file on every extension line: the paths are told apart by their text
     // (full, letter case folded) before any of them is opened.
-    std::unordered_set<std::wstring> seen;
+    std::unordered_map<std::wstring, size_t> seen;
     auto add = [&](const std::wstring& path) {
-        if (seen.insert(ToLowerCase(FullFilePath(path))).second) used.files.push_back(IdentifyPath(path));
+        auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
+        if (added) used.files.push_back(IdentifyPath(path));
+        return place->second;
     };
-    for (const std::wstring& path : paths) {
-        add(path);
-        if (HasPluginExtension(path)) add(TwinFileName(path));
+    for (const RegisteredPlugin& plugin : plugins) {
+        used.registrations.push_back({plugin.type, plugin.enabled, add(plugin.path)});
+        if (HasPluginExtension(plugin.path)) add(PluginTwinPath(plugin.path));
     }
     return true;
 }

@@ -6,19 +6,29 @@
 // on the text of a path that came from wincmd.ini or an archive.
 
 #include "config/path_identity.h"
+#include "config/plugin_records.h"
 #include "config/tc_context.h"
 
 #include <string>
 #include <vector>
 
+// One registration: its kind, whether it is active, and its file's place in UsedFiles::files.
+struct UsedRegistration {
+    PluginType type = Lister;
+    bool enabled = true;
+    size_t file = 0;
+};
+
 struct UsedFiles {
     std::vector<PathIdentity> files;  // each distinct path once
+    std::vector<UsedRegistration> registrations;
     // The folders above the files that comparisons with other folders looked up, each once.
     mutable FolderIdentities folders;
 };
 
 // The files of every registration in wincmd.ini as it is now (active and inactive, all four kinds),
-// each with its twin, each distinct path identified once however many lines name it. False with the error of RegisteredPluginPaths when they cannot all be read:
+// each with its twin, each distinct path identified once however many lines name it. False with the
+// error of RegisteredPlugins when they cannot all be read:
 // then no file may be taken for unused. Hold the configuration lock around the read and what is
 // decided on it, so that no registration comes or goes in between.
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error);

@@ -76,15 +76,39 @@ void CutName(std::wstring& name, size_t limit) {
     name.resize(end);
 }
 
-// Cuts the name to the host's name field and appends " (n)" from the second holder of a name on
-// (the name cut shorter where the suffix needs the room), names compared with ASCII case folding.
-void MakeUnique(std::wstring& name, std::unordered_map<std::wstring, int>& counts) {
-    CutName(name, kMaxDisplayName);
-    int count = ++counts[ToLowerCase(name)];
-    if (count > 1) {
-        const std::wstring suffix = L" (" + std::to_wstring(count) + L")";
-        CutName(name, kMaxDisplayName - suffix.size());
-        name += suffix;
+// The names of one folder, made unique with ASCII case folding. The first holder of a name keeps
+// it; every later holder gets " (n)" with the lowest n from 2 on that gives a name no entry of the
+// folder has, given before or still to come: a plugin may itself be called "Foo (2)", and each name
+// must lead back to one entry only.
+struct UniqueNames {
+    std::unordered_set<std::wstring> plain;      // every entry's own name, folded
+    std::unordered_set<std::wstring> given;      // the names handed out so far, folded
+    std::unordered_map<std::wstring, int> next;  // per folded own name: the number to try next
+};
+
+// Every name cut to the host's name field, and known to `names` as a name still to come.
+void ClaimNames(std::vector<std::wstring>& plainNames, UniqueNames& names) {
+    for (std::wstring& name : plainNames) {
+        CutName(name, kMaxDisplayName);
+        names.plain.insert(ToLowerCase(name));
+    }
+}
+
+// The name as it is listed: its own (already cut by ClaimNames) when no entry before had it, else
+// with the first free suffix (the name cut shorter where the suffix needs the room).
+std::wstring GiveUniqueName(const std::wstring& name, UniqueNames& names) {
+    const std::wstring folded = ToLowerCase(name);
+    if (names.given.insert(folded).second) return name;
+    for (int& number = names.next.emplace(folded, 2).first->second;; ++number) {
+        const std::wstring suffix = L" (" + std::to_wstring(number) + L")";
+        std::wstring candidate = name;
+        CutName(candidate, kMaxDisplayName - suffix.size());
+        candidate += suffix;
+        const std::wstring key = ToLowerCase(candidate);
+        if (!names.plain.count(key) && names.given.insert(key).second) {
+            ++number;
+            return candidate;
+        }
     }
 }
 
@@ -245,9 +269,10 @@ bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
 
 void SortListing(std::vector<ListingEntry>& entries) { std::stable_sort(entries.begin(), entries.end(), ListingOrder); }
 
-TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
-    TypeListing listing;
+namespace {
 
+// The names of one type's entries before they are made unique: number, "(off)" marker, type code.
+std::vector<std::wstring> PlainTypeNames(int type, const std::vector<PluginEntry> (&raw)[4]) {
     // List view without type markers: names that other types also use get " - WLX" and the like.
     std::unordered_set<std::wstring> sharedNames;
     if (NamesDependOnAllTypes()) {
@@ -264,8 +289,8 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
     const bool numbered = type != Packer && (CurrentSettings().view == ViewGrouped || CurrentSettings().listShowNumber);
     const bool markers = TypeMarkersShown();
     int counter = 0;
-    std::unordered_map<std::wstring, int> counts;
-    listing.entries.reserve(raw[type].size());
+    std::vector<std::wstring> names;
+    names.reserve(raw[type].size());
     for (const PluginEntry& plugin : raw[type]) {
         const std::wstring shown = ShownPluginName(plugin);
         std::wstring name;
@@ -280,9 +305,31 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
         }
         if (markers) name = std::wstring(PluginTypeCode(type)) + L" " + name;
         else if (sharedNames.count(ToLowerCase(shown))) name += std::wstring(L" - ") + PluginTypeCode(type);
-        MakeUnique(name, counts);
-        listing.entries.push_back({plugin, name});
+        names.push_back(std::move(name));
     }
+    return names;
+}
+
+}  // namespace
+
+TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
+    // The names are unique within the folder that shows them: the type's own folder, and in the list
+    // view without type markers the root, which shows all four types (in type order, as a name in the
+    // root is looked up).
+    std::vector<std::wstring> names[4];
+    UniqueNames unique;
+    for (int other = 0; other < 4; ++other) {
+        if (other != type && !NamesDependOnAllTypes()) continue;
+        names[other] = PlainTypeNames(other, raw);
+        ClaimNames(names[other], unique);
+    }
+    for (int other = 0; other < type; ++other)
+        for (const std::wstring& name : names[other]) GiveUniqueName(name, unique);
+
+    TypeListing listing;
+    listing.entries.reserve(raw[type].size());
+    for (size_t i = 0; i < raw[type].size(); ++i)
+        listing.entries.push_back({raw[type][i], GiveUniqueName(names[type][i], unique)});
     if (type == Lister || type == Content) SortListing(listing.entries);
     listing.valid = true;
     return listing;
@@ -377,7 +424,7 @@ std::set<std::wstring> CollectAllExtensions() {
 ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force) {
     const unsigned long long generation = CurrentGeneration();
     ExtensionListing listing;
-    std::unordered_map<std::wstring, int> counts;
+    std::vector<std::wstring> names;
     const AllTypeListings types = GetAllTypeListings(force);
     for (int type = 0; type < 4; ++type) {
         for (const ListingEntry& entry : types[type].entries) {
@@ -385,10 +432,13 @@ ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force
             if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
             std::wstring name = std::wstring(PluginTypeCode(type)) + L" " + ShownPluginName(entry.plugin);
             if (!entry.plugin.enabled) name += L" (" + std::wstring(OffMarker()) + L")";
-            MakeUnique(name, counts);
-            listing.entries.push_back({entry.plugin, name});
+            names.push_back(std::move(name));
+            listing.entries.push_back({entry.plugin, std::wstring()});
         }
     }
+    UniqueNames unique;
+    ClaimNames(names, unique);
+    for (size_t i = 0; i < names.size(); ++i) listing.entries[i].displayName = GiveUniqueName(names[i], unique);
     listing.extension = extension;
     listing.valid = true;
     NameIndex index = IndexNames(listing.entries);

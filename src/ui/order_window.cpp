@@ -1,6 +1,7 @@
 #include "ui/order_window.h"
 
 #include "config/tc_context.h"
+#include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
 #include "host_link/panel_refresh.h"
@@ -138,7 +139,7 @@ AppliedTabs ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
         const bool ok = ApplyTabOrder(tab, error, &saved);
         applied.anySaved = applied.anySaved || saved;
         if (!ok) {
-            MessageBoxW(parent, error.c_str(), kRootName, MB_ICONWARNING);
+            MessageBoxW(parent, ConfigErrorText(error).c_str(), kRootName, MB_ICONWARNING);
             break;
         }
     }

@@ -33,6 +33,23 @@ PluginEntry EntryFor(const std::wstring& path) {
 
 }  // namespace
 
+TEST(PluginTwin, NamesTheFileOfTheOtherProcessorType) {
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* twin;
+        bool sixtyFour;
+    };
+    for (const Case& c : {Case{L"x.wlx", L"x.wlx64", false}, Case{L"x.wlx64", L"x.wlx", true},
+                          Case{L"C:\\p\\X.WCX64", L"C:\\p\\X.WCX", true}, Case{L"C:\\p.64\\x.wdx", L"C:\\p.64\\x.wdx64", false},
+                          Case{L"noext", L"noext64", false}, Case{L"x.64", L"x.6464", false}, Case{L"x.wlx6464", L"x.wlx64", true}}) {
+        EXPECT_EQ(PluginTwinPath(c.in), c.twin) << U8(c.in);
+        EXPECT_EQ(IsSixtyFourName(c.in), c.sixtyFour) << U8(c.in);
+        if (c.sixtyFour != IsSixtyFourName(c.twin)) {
+            EXPECT_EQ(PluginTwinPath(c.twin), c.in) << U8(c.in);
+        }
+    }
+}
+
 TEST(ReadPeMachine, ReadsTheMachineOfFakeAndRealFiles) {
     TempDir dir;
     for (unsigned short machine : {kMachineI386, kMachineAmd64, kMachineArm64, static_cast<unsigned short>(0x1C4)}) {

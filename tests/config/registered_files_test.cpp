@@ -19,31 +19,40 @@ const char kIni[] =
     "[FileSystemPlugins]\r\nRedirectSection=no|file.ini\r\nNet=c:\\p\\n.wfx\r\n"
     "[InactivePlugins]\r\nRedirectSection=inactive.ini\r\n";
 
+// The registrations as "<kind> <on|off> <path>".
+std::vector<std::wstring> Described(const std::vector<RegisteredPlugin>& plugins) {
+    std::vector<std::wstring> described;
+    for (const RegisteredPlugin& plugin : plugins)
+        described.push_back(std::to_wstring(plugin.type) + (plugin.enabled ? L" on " : L" off ") + plugin.path);
+    return described;
+}
+
 }  // namespace
 
 TEST(RegisteredFiles, EveryRegistrationOrAnError) {
     ChangeFixture f(kIni);
     WriteBytes(f.tc.Path(L"packers.ini"), "[PackerPlugins]\r\nzip=64,c:\\p\\z.wcx64\r\n");
     WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n");
-    std::vector<std::wstring> paths;
+    std::vector<RegisteredPlugin> paths;
     std::wstring error;
     // A redirect to a file that is not there, or to a name that can be no file, holds no
     // registration: the section stays in wincmd.ini.
-    ASSERT_TRUE(RegisteredPluginPaths(f.context, paths, error)) << U8(error);
-    EXPECT_EQ(paths, (std::vector<std::wstring>{f.tc.Path(L"plugins\\a.wlx"), L"c:\\p\\z.wcx64", L"c:\\p\\c.wdx",
-                                                L"c:\\p\\n.wfx", L"c:\\p\\f.wfx"}));
+    ASSERT_TRUE(RegisteredPlugins(f.context, paths, error)) << U8(error);
+    EXPECT_EQ(Described(paths), (std::vector<std::wstring>{L"0 on " + f.tc.Path(L"plugins\\a.wlx"), L"1 on c:\\p\\z.wcx64",
+                                                           L"2 on c:\\p\\c.wdx", L"3 on c:\\p\\n.wfx",
+                                                           L"3 off c:\\p\\f.wfx"}));
 
     // A file that holds a section but cannot be read, and wincmd.ini itself gone: no list at all.
     for (const wchar_t* held : {L"packers.ini", L"inactive.ini"}) {
         HANDLE file = CreateFileW(f.tc.Path(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error)) << U8(held);
+        EXPECT_FALSE(RegisteredPlugins(f.context, paths, error)) << U8(held);
         CloseHandle(file);
         EXPECT_TRUE(paths.empty()) << U8(held);
         EXPECT_EQ(error, f.tc.Path(held) + L": cannot read (32)");
     }
     DeleteFileW(f.tc.Ini().c_str());
-    EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error));
+    EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
     EXPECT_TRUE(paths.empty());
     EXPECT_EQ(error, f.tc.Ini() + L": cannot read (2)");
 }
@@ -58,9 +67,9 @@ TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
         WaitForSingleObject(done, INFINITE);
     });
     WaitForSingleObject(taken, INFINITE);
-    std::vector<std::wstring> paths{L"stale"};
+    std::vector<RegisteredPlugin> paths{{Lister, true, L"stale"}};
     std::wstring error;
-    EXPECT_FALSE(RegisteredPluginPaths(f.context, paths, error));
+    EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
     SetEvent(done);
     holder.join();
     CloseHandle(taken);

@@ -190,7 +190,8 @@ TEST_F(ExecuteVerbs, WhatFollowsTheDialog) {
     tc.WriteIni(IniWithSection("ListerPlugins", NumberedLines({"Bar", "Baz"})));
     EXPECT_EQ(FinishProperties(child, foo, moved), 1);
     EXPECT_EQ(refreshes(), 0);
-    EXPECT_EQ(Shown, std::vector<std::wstring>{L"not found"});
+    EXPECT_EQ(Shown, std::vector<std::wstring>{L"This plugin's line was not found in wincmd.ini; the file may have been "
+                                               L"changed meanwhile. Nothing was changed.\r\n\r\nFoo"});
 
     // Opening the plugin's folder rereads nothing; a path without a folder opens nothing.
     PluginEntry bare = foo;

@@ -8,6 +8,12 @@
 
 namespace {
 
+// What the user reads when the plugin's line is gone from wincmd.ini.
+std::wstring NotFound(const std::wstring& name) {
+    return L"This plugin's line was not found in wincmd.ini; the file may have been changed meanwhile. Nothing was "
+           L"changed.\r\n\r\n" + name;
+}
+
 const std::wstring kListerOrderHint = L"To reorder, change the number at the start of the name, for example \"01 Name\".";
 
 struct Rename {
@@ -109,7 +115,7 @@ TEST(Rename, FailuresOfTheConfigurationAreShownAndGiveAWriteError) {
     const std::string withoutBar = IniWithSection("ListerPlugins", NumberedLines({"Foo", "Baz"}));
     p.tc.WriteIni(withoutBar);
     EXPECT_EQ(p.host.RenMovFile(L"\\Lister\\01 Bar", L"\\Lister\\00 Bar", true, false), 4);
-    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{L"not found"});
+    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{NotFound(L"Bar")});
     EXPECT_EQ(p.Ini(), withoutBar);
 
     ASSERT_EQ(p.host.List(L"\\Lister").items.size(), 3u);
@@ -177,5 +183,21 @@ TEST(MoveCommands, UpAndDownTypedIntoTheCommandLine) {
     ASSERT_TRUE(p.host.List(L"\\").found);
     p.tc.WriteIni(IniWithSection("ListerPlugins", NumberedLines({"Foo", "Baz"})));
     EXPECT_EQ(p.host.ExecuteFile(L"\\", L"quote up WLX Bar"), 1);
-    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{L"not found"});
+    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{NotFound(L"Bar")});
+}
+
+TEST(Rename, AWincmdIniThatCannotBeReadIsToldInASentence) {
+    // Another program holds wincmd.ini open, sharing nothing, after the folder was listed.
+    PluginHost p("AskBeforeUninstall=0\r\n");
+    p.host.List(L"\\Lister");
+    HANDLE held = CreateFileW(p.tc.Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::wstring sentence = L"Total Commander's configuration file could not be read; another program may hold "
+                                  L"it open. Nothing was changed.\r\n\r\n" + p.tc.Ini();
+    EXPECT_EQ(p.host.RenMovFile(L"\\Lister\\01 Bar", L"\\Lister\\00 Bar", true, false), 4);
+    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{sentence});
+    EXPECT_EQ(p.host.DeleteEntry(L"\\Lister\\01 Bar"), FALSE);
+    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" + sentence});
+    CloseHandle(held);
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
 }

@@ -37,9 +37,6 @@ TEST(InstallFiles, NameHelpers) {
     EXPECT_EQ(SplitList(L"a\tb .c"), (std::vector<std::wstring>{L"a\tb", L".c"}));
     EXPECT_TRUE(SplitList(L" ,;; ").empty());
 
-    for (const TextCase& c : {TextCase{L"x.wlx", L"x.wlx64"}, TextCase{L"x.wlx64", L"x.wlx"}, TextCase{L"C:\\p\\X.WCX64", L"C:\\p\\X.WCX"},
-                              TextCase{L"noext", L"noext64"}})
-        EXPECT_EQ(TwinFileName(c.in), c.out) << U8(c.in);
 }
 
 TEST(InstallFiles, TwinsAndBitnessInBothBuilds) {

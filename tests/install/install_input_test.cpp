@@ -50,7 +50,9 @@ TEST(InstallInput, BadFilesEndWithTheirMessageAndChangeNothing) {
         {"a garbage pluginst.inf", L"junk.zip",
          BuildZip({{"pluginst.inf", std::string("\x00\xFF[plugininstall\r\ntype\x01=wlx\r\n", 30)}, {"x.txt", "x"}}),
          kNoPlugin},
-        {"a plugin named only by its extension", L"dot.zip", BuildZip({{".wlx64", lister}}), L"?"},
+        {"a plugin named only by its extension", L"dot.zip", BuildZip({{".wlx64", lister}}),
+         L"No folder of its own can be made for the plugin: its name is too long for a path, or holds characters that "
+         L"a folder name cannot hold.\r\n\r\n.wlx64"},
         {"a 32-bit plugin in an archive", L"old.zip", BuildZip({{"Old.wlx", PluginBytes(kTinyLister, 0x14C)}}),
          L"This plugin only exists as a 32-bit version. This Total Commander is a 64-bit program and cannot load it."},
     };

@@ -353,8 +353,8 @@ TEST(InstallSafety, TwoInstallsIntoOneFolderNameAtOnceKeepTheirFilesApart) {
 
 TEST(InstallSafety, TheLockIsLetGoWhileAPackerWaitsForItsExtensions) {
     // While the user types a packer's extensions, another install (on a thread of its own) goes on,
-    // and happens to take the packer's folder: the packer is then refused, and nothing of the other
-    // plugin is touched.
+    // and happens to take the packer's folder: as nothing was copied before the question, the packer
+    // then goes into a folder of its own, and nothing of the other plugin is touched.
     InstallHost setup(kBaseIni, kQuiet);
     const std::wstring other = setup.DropZip(
         L"other.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wcx\r\nfile=Other.wcx64\r\ndefaultdir=Pack\r\n"
@@ -366,13 +366,12 @@ TEST(InstallSafety, TheLockIsLetGoWhileAPackerWaitsForItsExtensions) {
         std::thread([&] { otherResult = setup.host.PutFile(other, L"\\Lister\\x", 0).value_or(-1); }).join();
     };
     setup.host.answers = {{TRUE, std::wstring(L"tpk")}};
-    EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), tchost::FS_FILE_WRITEERROR);
+    EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), tchost::FS_FILE_OK);
     EXPECT_EQ(otherResult, tchost::FS_FILE_OK) << "the other install did not wait for the question";
-    EXPECT_EQ(setup.Requests(RT_MsgOK),
-              std::vector<std::wstring>{Failure(L"Meanwhile another plugin was installed into the same folder; this "
-                                                L"plugin was not registered:\r\n\r\n" + setup.Plugins(L"wcx\\Pack"))});
-    EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + "\r\n[PackerPlugins]\r\noth=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Other.wcx64\r\n");
-    EXPECT_EQ(ReadBytes(setup.Plugins(L"wcx\\Pack\\Other.wcx64")), PluginBytes(kTinyPacker));
+    EXPECT_TRUE(setup.Requests(RT_MsgOK).empty());
+    EXPECT_EQ(setup.Ini(), std::string(kBaseIni) + "\r\n[PackerPlugins]\r\noth=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Other.wcx64\r\n"
+                                                   "tpk=%COMMANDER_PATH%\\plugins\\wcx\\Pack (2)\\Pack.wcx64\r\n");
+    EXPECT_EQ(FilesBelow(setup.Plugins(L"wcx")), (std::vector<std::wstring>{L"Pack (2)\\Pack.wcx64", L"Pack\\Other.wcx64"}));
 }
 
 TEST(InstallSafety, OnlyTheArchivesOwnPluginstInfIsTakenOut) {

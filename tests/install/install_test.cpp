@@ -86,13 +86,17 @@ TEST(Install, PackerFileAsksForItsExtensions) {
                                    "TP2=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n"
                                    "tp3=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n");
     }
-    // A cancelled prompt and an empty answer: the copied files stay, nothing is registered.
+    // A cancelled prompt is the user's abort; an empty answer fails. Either way nothing is copied or
+    // registered.
     for (const tchost::RequestAnswer& answer : {tchost::RequestAnswer{FALSE, {}}, tchost::RequestAnswer{TRUE, std::wstring(L" ;,")}}) {
         InstallHost setup(kBaseIni);
         setup.host.answers = {{TRUE, {}}, answer};
-        EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), tchost::FS_FILE_WRITEERROR);
-        EXPECT_EQ(setup.Requests(RT_MsgOK), std::vector<std::wstring>{Failure(L"No file extension given.")});
-        EXPECT_TRUE(FileExistsW(setup.Plugins(L"wcx\\Pack\\Pack.wcx64")));
+        const bool cancelled = !answer.result;
+        EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))),
+                  cancelled ? tchost::FS_FILE_USERABORT : tchost::FS_FILE_WRITEERROR);
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  cancelled ? std::vector<std::wstring>{} : std::vector<std::wstring>{Failure(L"No file extension given.")});
+        EXPECT_TRUE(FilesBelow(setup.Plugins(L"")).empty());
         EXPECT_EQ(setup.Ini(), kBaseIni);
         EXPECT_TRUE(setup.host.logs.empty());
     }

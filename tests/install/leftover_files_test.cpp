@@ -55,6 +55,21 @@ TEST(LeftoverFiles, OldFilesOneLevelBelowTheTypeFoldersAreDeleted) {
     EXPECT_TRUE(FileExistsW(setup.tc.Path(L"base\\wlx\\A\\x.wlx.old")));
 }
 
+TEST(LeftoverFiles, NoLinkBelowATypeFolderIsFollowed) {
+    // plugins\wlx\Archive leads to a folder of the user's, who keeps an old viewer there.
+    InProcess setup;
+    setup.tc.WriteIni("[Configuration]\r\nx=1\r\n");
+    TempDir user;
+    WriteBytes(user.Path(L"OldViewer.wlx.old"), "the user's");
+    WriteBytes(setup.tc.Path(L"plugins\\wlx\\Real\\x.wlx.old"), "x");
+    FolderLink link(setup.tc.Path(L"plugins\\wlx\\Archive"), user.path());
+    ASSERT_TRUE(link.made);
+    ASSERT_TRUE(FileExistsW(setup.tc.Path(L"plugins\\wlx\\Archive\\OldViewer.wlx.old")));
+    CleanUpReplacedFiles();
+    EXPECT_EQ(ReadBytes(user.Path(L"OldViewer.wlx.old")), "the user's");
+    EXPECT_FALSE(FileExistsW(setup.tc.Path(L"plugins\\wlx\\Real\\x.wlx.old"))) << "a real folder is still cleaned up";
+}
+
 TEST(LeftoverFiles, OtherBitnessTwinInBothBuilds) {
     TempDir dir;
     WriteFakePe(dir.Path(L"pair.wlx"), k32);

@@ -211,3 +211,50 @@ TEST(UninstallSafety, AFolderWithoutThePluginFileIsNotTheFoldersOwner) {
         }
     }
 }
+
+TEST(UninstallSafety, AFolderThatHoldsConfigurationKeepsIt) {
+    // The lister section is redirected into Foo's folder, to a file that registers Foo and Bar (the
+    // removal backs it up beside itself); in the second case only the backup of a redirect target
+    // lies there.
+    struct Case {
+        const char* what;
+        bool listersInFolder;
+        std::vector<std::wstring> configuration;  // in plugins\wlx\Foo afterwards
+    };
+    const Case cases[] = {{"a redirect target", true, {L"listers.ini", L"listers.ini.tovrel-bak"}},
+                          {"the backup of one", false, {L"packers.ini.tovrel-bak"}}};
+    for (const Case& c : cases) {
+        const std::string listers = "[ListerPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Foo\\Foo.wlx64\r\n"
+                                    "1=%COMMANDER_PATH%\\plugins\\wlx\\Bar\\Bar.wlx64\r\n";
+        std::string ini = "[PackerPlugins]\r\nRedirectSection=%COMMANDER_PATH%\\plugins\\wlx\\Foo\\packers.ini\r\n";
+        InstallHost setup("", kAskNothing);
+        WriteFakePe(setup.Plugins(L"wlx\\Foo\\Foo.wlx64"), 0x8664);
+        WriteFakePe(setup.Plugins(L"wlx\\Foo\\Foo.wlx"), 0x14C);
+        WriteBytes(setup.Plugins(L"wlx\\Foo\\Foo.ini"), "Foo's settings");
+        WriteFakePe(setup.Plugins(L"wlx\\Bar\\Bar.wlx64"), 0x8664);
+        if (c.listersInFolder) {
+            ini += "[ListerPlugins]\r\nRedirectSection=%COMMANDER_PATH%\\plugins\\wlx\\Foo\\listers.ini\r\n";
+            WriteBytes(setup.Plugins(L"wlx\\Foo\\listers.ini"), listers);
+        } else {
+            ini += listers;
+            WriteBytes(setup.Plugins(L"wlx\\Foo\\packers.ini.tovrel-bak"), "[PackerPlugins]\r\n");
+        }
+        setup.tc.WriteIni(ini);
+
+        EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Foo"), TRUE) << c.what;
+        const std::wstring folder = setup.Plugins(L"wlx\\Foo");
+        std::vector<std::wstring> left{L"Foo.ini"};
+        std::wstring named;
+        for (const std::wstring& file : c.configuration) {
+            left.push_back(file);
+            named += (named.empty() ? L"" : L"\r\n") + folder + L"\\" + file;
+        }
+        EXPECT_EQ(FilesBelow(folder), left) << c.what << ": only the plugin's files went";
+        EXPECT_EQ(setup.host.List(L"\\Lister").Names(), std::vector<std::wstring>{L"00 Bar"}) << c.what;
+        EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
+                  std::vector<std::wstring>{L"The plugin \"Foo\" was uninstalled. Its folder was left where it is, with "
+                                            L"everything in it but the plugin's own files, as it holds configuration "
+                                            L"files, which an uninstall never removes:\r\n\r\n" + named})
+            << c.what;
+    }
+}

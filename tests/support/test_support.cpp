@@ -167,6 +167,57 @@ void WriteFakePe(const std::wstring& path, unsigned short machine, size_t size) 
     WriteBytes(path, bytes);
 }
 
+namespace {
+
+// The unix path of a Windows path under wine; "" elsewhere.
+std::string UnixPath(const std::wstring& path) {
+    using ToUnix = char*(CDECL*)(const WCHAR*);
+    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    if (!toUnix) return std::string();
+    char* unixPath = toUnix(path.c_str());
+    if (!unixPath) return std::string();
+    std::string result(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+bool IsLink(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+// Starts a unix program with its arguments and waits until `done` holds (at most 10 s).
+template <typename Done>
+bool RunUnix(std::wstring command, Done done) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 10000 && !done(); waited += 20) Sleep(20);
+    return done();
+}
+
+FolderLink::FolderLink(const std::wstring& linkPath, const std::wstring& target) : link(linkPath) {
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && IsLink(link)) {
+        made = true;
+        return;
+    }
+    const std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
+    if (unixLink.empty() || unixTarget.empty()) return;
+    made = RunUnix(L"Z:\\bin\\ln -s \"" + W(unixTarget) + L"\" \"" + W(unixLink) + L"\"", [&] { return IsLink(link); });
+}
+
+FolderLink::~FolderLink() {
+    if (!made || RemoveDirectoryW(link.c_str()) || !IsLink(link)) return;
+    RunUnix(L"Z:\\bin\\rm -f \"" + W(UnixPath(link)) + L"\"", [&] { return !IsLink(link); });
+}
+
 std::wstring ProgramFolder() {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);

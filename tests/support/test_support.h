@@ -97,6 +97,19 @@ void RemoveTree(const std::wstring& path);
 // A file of `size` bytes with an MZ header and a PE header of the given machine type.
 void WriteFakePe(const std::wstring& path, unsigned short machine, size_t size = 512);
 
+// A link at `link` that leads to the folder `target` for the scope, as a user makes one: a symbolic
+// link, and under wine (whose CreateSymbolicLinkW makes nothing, and which removes no unix symlink) a
+// unix symlink, made by ln and taken away by rm, each waited for (at most 10 s) as wine cannot wait
+// for a unix program. `made` is false when no link came about.
+struct FolderLink {
+    std::wstring link;
+    bool made = false;
+    FolderLink(const std::wstring& link, const std::wstring& target);
+    ~FolderLink();
+    FolderLink(const FolderLink&) = delete;
+    FolderLink& operator=(const FolderLink&) = delete;
+};
+
 // The folder of the running test program (where the DLL, the test host and the tiny plugins are).
 std::wstring ProgramFolder();
 // The shared test data folder (read-only): ...\testdata, as a Windows path.

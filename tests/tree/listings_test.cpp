@@ -133,10 +133,11 @@ TEST(ListingTexts, PlaceholdersAndStatus) {
     EXPECT_EQ(PluginTypeWord(9), L"file system");
 }
 
-// A plugin whose own name reads like a numbered duplicate ("Foo (2)") is listed under the name that
-// the second Foo already got. A lookup by name takes the first entry of that name, comparing with
-// only A-Z folded, in the type folders, the root of the list view and an extension folder alike.
-TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
+// A plugin whose own name reads like a numbered duplicate ("Foo (2)") keeps it, and the second Foo
+// takes the next number that is free, so that each name leads to its own plugin. A lookup by name
+// compares with only A-Z folded, in the type folders, the root of the list view and an extension
+// folder alike.
+TEST(ListingLookup, EachNameLeadsToItsOwnPluginAndFoldsOnlyAsciiLetters) {
     TcFolder tc;
     tc.WriteIni("\xEF\xBB\xBF"
                 "[ListerPlugins]\r\n"
@@ -151,9 +152,9 @@ TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
     ApplySettings(ManagerSettings());
     InvalidateListings();
     ASSERT_EQ(Names(GetTypeListing(Packer, true).entries),
-              (std::vector<std::wstring>{L"Foo", L"Foo (2)", L"Foo (2)", L"\u00C4x"}));
+              (std::vector<std::wstring>{L"Foo", L"Foo (3)", L"Foo (2)", L"\u00C4x"}));
     ASSERT_EQ(Names(BuildExtensionListing(L"txt", true).entries),
-              (std::vector<std::wstring>{L"WLX Foo", L"WLX Foo (2)", L"WLX Foo (2)"}));
+              (std::vector<std::wstring>{L"WLX Foo", L"WLX Foo (3)", L"WLX Foo (2)"}));
 
     struct Case {
         bool listView;
@@ -161,12 +162,14 @@ TEST(ListingLookup, TakesTheFirstOfRepeatedNamesAndFoldsOnlyAsciiLetters) {
         const wchar_t* found;  // the end of the plugin's path; null: none
     };
     const Case cases[] = {
-        {false, L"\\Packer\\foo (2)", L"\\b\\Foo.wcx"},
-        {false, L"\\Packer\\FOO (2)", L"\\b\\Foo.wcx"},
+        {false, L"\\Packer\\foo (2)", L"\\c\\Foo (2).wcx"},
+        {false, L"\\Packer\\FOO (3)", L"\\b\\Foo.wcx"},
         {false, L"\\Packer\\\u00C4X", L"\\d\\\u00C4x.wcx"},
         {false, L"\\Packer\\\u00E4x", nullptr},  // only A-Z are folded
-        {false, L"\\By extension\\txt\\wlx foo (2)", L"\\b\\Foo.wlx"},
-        {true, L"\\wcx foo (2)", L"\\b\\Foo.wcx"},
+        {false, L"\\By extension\\txt\\wlx foo (2)", L"\\c\\Foo (2).wlx"},
+        {false, L"\\By extension\\txt\\wlx foo (3)", L"\\b\\Foo.wlx"},
+        {true, L"\\wcx foo (2)", L"\\c\\Foo (2).wcx"},
+        {true, L"\\wcx foo (3)", L"\\b\\Foo.wcx"},
         {true, L"\\WCX \u00E4x", nullptr},
     };
     for (const Case& c : cases) {

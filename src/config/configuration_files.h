@@ -1,0 +1,13 @@
+#pragma once
+// The files that hold Total Commander's configuration: wincmd.ini, every file that one of its
+// sections is redirected to, and their backups. Whatever else a plugin's folder holds, these are never
+// part of what removing the plugin takes away.
+
+#include "config/tc_context.h"
+
+#include <string>
+#include <vector>
+
+// wincmd.ini and the target of every RedirectSection key in it (in any section, there or not), each
+// followed by its backup. When wincmd.ini cannot be read, wincmd.ini and its backup only.
+std::vector<std::wstring> ConfigurationFiles(const TcContext& context);

@@ -1,0 +1,17 @@
+#include "install/existing_registration.h"
+
+#include "config/path_identity.h"
+#include "config/plugin_file.h"
+
+ExistingRegistration FindExistingRegistration(const UsedFiles& used, PluginType type, const std::wstring& pluginPath) {
+    ExistingRegistration existing;
+    const PathIdentity own[2] = {IdentifyPath(pluginPath), IdentifyPath(PluginTwinPath(pluginPath))};
+    for (const UsedRegistration& registration : used.registrations) {
+        if (registration.type != type) continue;
+        const PathIdentity& named = used.files[registration.file];
+        if (!SamePlace(named, own[0]) && !SamePlace(named, own[1])) continue;
+        existing.found = true;
+        existing.enabled = existing.enabled || registration.enabled;
+    }
+    return existing;
+}
