@@ -14,7 +14,9 @@ int PropertiesDialogWidth(const CustomDialog& dialog);
 // Lays out a dialog whose contents are filled (info rows, position row, chips, edit): sets every
 // rectangle and top, the chip columns and visible rows, and returns the client size. The chip rows
 // shown are as many as keep the client area within `maxClientHeight` (the work area less the
-// window's frame and caption), at least one and at most seven.
+// window's frame and caption), at least one and at most seven. Where the ordinary layout does not
+// fit with one chip row, the compact one (tighter rows and gaps, `compact` set) is taken instead.
+// The edit's hint gets as many lines as it needs.
 SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight);
 
 // The chip rows shown at once for `rowsNeeded` rows when `room` pixels of height are left for them:
