@@ -4,10 +4,6 @@
 
 namespace {
 
-// Long enough for a save to a slow network drive; short enough that a holder that hangs does not
-// hang Total Commander's copy for good.
-constexpr DWORD kWaitMs = 30000;
-
 // The path in one letter case, folded as the file system folds names (beyond ASCII too).
 std::wstring FoldedPath(const std::wstring& path) {
     std::wstring folded = path;
@@ -39,12 +35,12 @@ std::wstring ConfigLockName(const std::wstring& wincmdIni) {
     return std::wstring(L"Local\\Tovrel-wincmd-") + key;
 }
 
-ConfigLock::ConfigLock(const std::wstring& wincmdIni) : path_(wincmdIni) {
+ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs) : path_(wincmdIni) {
     mutex_ = CreateMutexW(nullptr, FALSE, ConfigLockName(wincmdIni).c_str());
     if (!mutex_) return;
     // An abandoned mutex (its holder ended in the middle) is held now all the same; the file it was
     // saving is as that holder left it, which waiting longer would not change.
-    const DWORD result = WaitForSingleObject(mutex_, kWaitMs);
+    const DWORD result = WaitForSingleObject(mutex_, waitMs);
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
     JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
 }

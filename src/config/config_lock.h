@@ -19,6 +19,9 @@
 // not there (no change can then read it) is named by its normalised path instead. A Windows mutex
 // may be taken again by the thread that holds it, so a change that calls another change does not
 // wait for itself.
+//
+// A listing takes the lock too, for the short time it reads the files, so that it never reads one
+// that a change is half-way through writing (listing_read.h); it waits for it much less long.
 
 #include "config/thread_holds.h"
 
@@ -30,9 +33,13 @@
 // normalised path (long form, folded case) when it has none.
 std::wstring ConfigLockName(const std::wstring& wincmdIni);
 
+// How long a change waits for another one to end: long enough for a save to a slow network drive,
+// short enough that a holder that hangs does not hang Total Commander's copy for good.
+constexpr DWORD kChangeWaitMs = 30000;
+
 class ConfigLock {
 public:
-    explicit ConfigLock(const std::wstring& wincmdIni);
+    explicit ConfigLock(const std::wstring& wincmdIni, DWORD waitMs = kChangeWaitMs);
     ~ConfigLock();
     ConfigLock(const ConfigLock&) = delete;
     ConfigLock& operator=(const ConfigLock&) = delete;
@@ -40,6 +47,8 @@ public:
     // True when the lock is held. False, with the error "<wincmd.ini>: another change of it does not
     // end", when another holder kept it past the waiting time; the change must then not go on.
     bool Held(std::wstring& error) const;
+    // True only when this holder owns the mutex: not when the system made none.
+    bool Owned() const { return held_; }
 
 private:
     void LetGo();

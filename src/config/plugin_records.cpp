@@ -1,5 +1,6 @@
 #include "config/plugin_records.h"
 
+#include "config/listing_read.h"
 #include "config/string_helpers.h"
 
 #include <windows.h>
@@ -332,11 +333,15 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
     if (!IsPluginType(type)) return {};
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
-    IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[type]);
+    IniFile* sectionFile = nullptr;
+    std::vector<InactiveEntry> inactive;
+    ReadConfigurationAtRest(files, [&](ConfigFiles& reading) {
+        sectionFile = reading.OpenSectionFile(PluginSectionNames[type]);
+        inactive = sectionFile ? ReadInactiveEntries(reading) : std::vector<InactiveEntry>();
+    });
     if (!sectionFile) return {};
     FileFacts facts{ownMachine};
-    return EntriesOfType(context, type, *sectionFile, ReadInactiveEntries(files),
-                         detail == RecordDetail::WithFiles ? &facts : nullptr);
+    return EntriesOfType(context, type, *sectionFile, inactive, detail == RecordDetail::WithFiles ? &facts : nullptr);
 }
 
 AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine) {
@@ -344,9 +349,12 @@ AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short o
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
     IniFile* sectionFiles[4] = {};
-    for (int type = 0; type < 4; ++type) sectionFiles[type] = files.OpenSectionFile(PluginSectionNames[type]);
+    std::vector<InactiveEntry> inactive;
+    ReadConfigurationAtRest(files, [&](ConfigFiles& reading) {
+        for (int type = 0; type < 4; ++type) sectionFiles[type] = reading.OpenSectionFile(PluginSectionNames[type]);
+        inactive = sectionFiles[0] ? ReadInactiveEntries(reading) : std::vector<InactiveEntry>();
+    });
     if (!sectionFiles[0]) return all;  // wincmd.ini itself cannot be read
-    const std::vector<InactiveEntry> inactive = ReadInactiveEntries(files);
     FileFacts facts{ownMachine};
     for (int type = 0; type < 4; ++type)
         all[type] = EntriesOfType(context, static_cast<PluginType>(type), *sectionFiles[type], inactive, &facts);
@@ -367,11 +375,14 @@ std::vector<std::vector<PluginEntry>> LoadActiveEntries(const TcContext& context
     std::vector<std::vector<PluginEntry>> result(types.size());
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
-    for (size_t i = 0; i < types.size(); ++i) {
-        const PluginType type = types[i];
-        if (type != Lister && type != Content && type != FileSystem) continue;
-        const IniFile* sectionFile = files.OpenSectionFile(PluginSectionNames[type]);
-        if (sectionFile) result[i] = ReadActiveEntries(context, type, *sectionFile);
-    }
+    std::vector<const IniFile*> sectionFiles(types.size());
+    ReadConfigurationAtRest(files, [&](ConfigFiles& reading) {
+        for (size_t i = 0; i < types.size(); ++i)
+            sectionFiles[i] = types[i] == Lister || types[i] == Content || types[i] == FileSystem
+                                  ? reading.OpenSectionFile(PluginSectionNames[types[i]])
+                                  : nullptr;
+    });
+    for (size_t i = 0; i < types.size(); ++i)
+        if (sectionFiles[i]) result[i] = ReadActiveEntries(context, types[i], *sectionFiles[i]);
     return result;
 }

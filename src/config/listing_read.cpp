@@ -1,0 +1,31 @@
+#include "config/listing_read.h"
+
+#include "config/config_lock.h"
+#include "config/file_io.h"
+
+namespace {
+
+// A change of even a large wincmd.ini ends well within this; what holds the lock longer is copying
+// or recycling plugin files, or waiting for the user, and a listing does not wait for that.
+constexpr DWORD kListingWaitMs = 1000;
+constexpr int kReadings = 3;
+
+// Every file read is on disk as it was read: not one of them was written meanwhile.
+bool UnchangedSinceRead(const ConfigFiles& files) {
+    for (const auto& file : files.files)
+        if (!SameStamp(file->loadedStamp, QueryFileStamp(file->path))) return false;
+    return true;
+}
+
+}  // namespace
+
+void ReadConfigurationAtRest(ConfigFiles& files, const std::function<void(ConfigFiles&)>& read) {
+    const std::wstring mainPath = files.mainPath;
+    for (int reading = 1;; ++reading) {
+        files = ConfigFiles();
+        files.mainPath = mainPath;
+        ConfigLock lock(mainPath, kListingWaitMs);
+        read(files);
+        if (lock.Owned() || reading == kReadings || UnchangedSinceRead(files)) return;
+    }
+}
