@@ -12,9 +12,9 @@
 // still has the size and write time it was read with; when one changed meanwhile, it reads them all
 // again, a few times at most, and shows the last reading.
 
-#include <functional>
-
 #include "config/ini_file.h"
+
+#include <functional>
 
 // Opens and reads, through `read`, what a listing needs of the configuration into `files` (whose
 // mainPath is set): everything that `read` takes from the files must come from one run of it. A run

@@ -1,6 +1,7 @@
 #pragma once
 // The plugin sections of wincmd.ini, their readers, and the records of registered plugins built
-// from them. Everything is read afresh from disk; nothing is cached here.
+// from them. Everything is read afresh from disk; nothing is cached here. The Load functions read the
+// configuration files as a change left them, never half-written (listing_read.h).
 
 #include "config/ini_file.h"
 #include "config/plugin_file.h"
