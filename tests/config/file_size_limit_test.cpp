@@ -123,8 +123,8 @@ TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
 
 // wincmd.ini a little larger than the disk has room for, so that its backup cannot be written whole.
 // The older backup stays as it was, whole, and no piece of a new one is left: when the change then
-// fails (switching a lister off makes the file longer), and when it is saved (removing a lister with
-// a long detect string makes it short enough).
+// fails (another program holds wincmd.ini), and when it is saved (removing a lister with a long
+// detect string makes the file short enough).
 TEST(FileSizeLimit, DISABLED_ABackupThatCannotBeWrittenLeavesTheOlderOne) {
     ExpectTheLimitInEffect();
     if (HasFatalFailure()) return;
@@ -138,8 +138,12 @@ TEST(FileSizeLimit, DISABLED_ABackupThatCannotBeWrittenLeavesTheOlderOne) {
         WriteBytes(f.tc.Ini() + L".tovrel-bak", older);
         std::wstring error;
         if (!saved) {
-            EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"a"), false, error));
-            EXPECT_EQ(error, f.tc.Ini() + L": write failed");
+            const PluginEntry a = f.Entry(Lister, L"a");
+            {
+                WriteLock lock(f.tc.Ini());
+                EXPECT_FALSE(SetPluginEnabled(f.context, a, false, error));
+            }
+            EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)");
             EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
         } else {
             EXPECT_TRUE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error)) << U8(error);
