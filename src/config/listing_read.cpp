@@ -20,11 +20,11 @@ bool UnchangedSinceRead(const ConfigFiles& files) {
 }  // namespace
 
 void ReadConfigurationAtRest(ConfigFiles& files, const std::function<void(ConfigFiles&)>& read) {
-    const std::wstring mainPath = files.mainPath;
     for (int reading = 1;; ++reading) {
-        files = ConfigFiles();
-        files.mainPath = mainPath;
-        ConfigLock lock(mainPath, kListingWaitMs);
+        // A reading that met a change is dropped whole: the set holds nothing read before this one.
+        files.files.clear();
+        files.sectionFiles.clear();
+        ConfigLock lock(files.mainPath, kListingWaitMs);
         read(files);
         if (lock.Owned() || reading == kReadings || UnchangedSinceRead(files)) return;
     }
