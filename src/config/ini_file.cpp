@@ -187,6 +187,7 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     std::string lineEnd;
     AppendEncoded(lineEnd, newline, encoding);
     std::string made;
+    std::string codePageBytes;  // one buffer for every line that brings its bytes along
     std::vector<SavePiece> pieces;
     auto addMadeBytes = [&](std::string_view bytes) {
         AddPiece(pieces, true, made.size(), bytes.size());
@@ -202,7 +203,10 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
             AddPiece(pieces, true, start, made.size() - start);
         } else if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
             const size_t start = made.size();
-            AppendEncoded(made, line.text(), encoding);
+            // A line put together from pieces of read lines, or read from another code-page file,
+            // keeps the bytes it was read with.
+            if (encoding == Ansi && line.CodePageBytes(codePageBytes)) made.append(codePageBytes);
+            else AppendEncoded(made, line.text(), encoding);
             AddPiece(pieces, true, start, made.size() - start);
             addMadeBytes(lineEnd);
             continue;

@@ -100,24 +100,31 @@ IniLine::IniLine(const IniFileContent& content, uint32_t start, uint32_t length)
     else first_ = kFirstUnknown;
 }
 
-// For the constructors only: the line holds nothing yet.
-void IniLine::SetOwnText(std::wstring_view text) {
+// For the constructors only: the line holds nothing yet. Code-page bytes are kept in the same
+// allocation, after the text.
+void IniLine::SetOwnText(std::wstring_view text, std::string_view codePageBytes) {
     wchar_t* own = nullptr;
-    if (!text.empty()) {
-        own = new wchar_t[text.size()];
+    const size_t byteUnits = (codePageBytes.size() + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+    if (!text.empty() || byteUnits > 0) {
+        own = new wchar_t[text.size() + byteUnits];
         std::copy(text.begin(), text.end(), own);
+        if (!codePageBytes.empty()) memcpy(own + text.size(), codePageBytes.data(), codePageBytes.size());
     }
     content_ = nullptr;
     text_ = own;
     textLength_ = static_cast<uint32_t>(text.size());
-    byteStart_ = byteLength_ = 0;
+    byteStart_ = 0;
+    byteLength_ = static_cast<uint32_t>(codePageBytes.size());
     decoded_ = false;
     numberLength_ = 0;
     first_ = FirstNonBlankOfText();
 }
 
 void IniLine::FreeOwnText() {
-    if (!content_) delete[] text_;
+    if (!content_) {
+        delete[] text_;
+        byteLength_ = 0;
+    }
     text_ = nullptr;
     textLength_ = 0;
 }
@@ -138,7 +145,7 @@ IniLine::IniLine(const IniLine& other) {
     if (other.content_) {
         CopyFields(other);
     } else {
-        SetOwnText(other.text());
+        SetOwnText(other.text(), other.MadeBytes());
     }
 }
 
@@ -150,6 +157,7 @@ void IniLine::TakeFrom(IniLine& other) noexcept {
     other.content_ = nullptr;
     other.text_ = nullptr;
     other.textLength_ = 0;
+    other.byteLength_ = 0;
     other.first_ = 0;
     other.decoded_ = false;
     other.numberLength_ = 0;
@@ -228,8 +236,30 @@ bool IniLine::Renumber(uint32_t number) {
         first_ = digits[0];
         return true;
     }
-    IniLine changed(digits + std::wstring(text.substr(first + count)));
+    // A made line with code-page bytes: blanks and digits are single bytes there, as in the text.
+    const std::string_view made = MadeBytes();
+    size_t at = 0;
+    while (at < made.size() && IsAsciiBlank(static_cast<unsigned char>(made[at]))) ++at;
+    const bool bytesFit = at == first && made.size() >= first + count &&
+                          std::all_of(made.begin() + first, made.begin() + first + count,
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    const std::wstring newText = digits + std::wstring(text.substr(first + count));
+    IniLine changed = bytesFit ? IniLine(newText, std::string(digits.begin(), digits.end()) +
+                                                      std::string(made.substr(first + count)))
+                               : IniLine(newText);
     *this = std::move(changed);
+    return true;
+}
+
+bool IniLine::CodePageBytes(std::string& bytes) const {
+    if (!content_) {
+        if (byteLength_ == 0) return false;
+        bytes.assign(MadeBytes());
+        return true;
+    }
+    if (content_->encoding() != Ansi) return false;
+    bytes.assign(NewNumber().begin(), NewNumber().end());  // digits: one byte each
+    bytes.append(ReadBytes());
     return true;
 }
 

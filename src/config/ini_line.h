@@ -6,8 +6,10 @@
 // (bytes that are no character of the code page, invalid UTF-8) survives a save, line by line. Its
 // text is decoded only when something first looks at it, so loading a large file costs no
 // allocation per line. A line given another text, or made by the program, holds that text itself
-// and is encoded in the file's encoding when saved. A read line given a new number (Renumber) holds
-// the digits of that number itself, and keeps the slice of the bytes that follow the old one.
+// and is encoded in the file's encoding when saved, unless it was made with the code-page bytes of
+// its text (pieces of read lines put together): a code-page file then gets those bytes. A read line
+// given a new number (Renumber) holds the digits of that number itself, and keeps the slice of the
+// bytes that follow the old one.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,10 @@ public:
     IniLine(std::wstring_view text) { SetOwnText(text); }
     IniLine(const std::wstring& text) : IniLine(std::wstring_view(text)) {}
     IniLine(const wchar_t* text) : IniLine(std::wstring_view(text)) {}
+    // A line made by the program whose text is written as these bytes into a code-page file (the
+    // bytes that pieces of it were read with). The bytes must read as the text in the active code
+    // page; a file of another encoding gets the text.
+    IniLine(std::wstring_view text, std::string_view codePageBytes) { SetOwnText(text, codePageBytes); }
     // A line read from `content`: `length` bytes from `start` on.
     IniLine(const IniFileContent& content, uint32_t start, uint32_t length);
     IniLine(const IniLine& other);
@@ -70,6 +76,14 @@ public:
     // encoding, without the line end), after the new number when the line has one.
     bool IsAsReadFrom(const IniFileContent* content) const { return content_ && content_ == content; }
     std::string_view ReadBytes() const;
+    // The bytes a line made with code-page bytes is written with (empty for any other line).
+    std::string_view MadeBytes() const {
+        if (content_ || byteLength_ == 0) return std::string_view();
+        return std::string_view(reinterpret_cast<const char*>(text_ + textLength_), byteLength_);
+    }
+    // The whole line in the active code page as the file holds it or will, when that is known: a read
+    // line of a code-page file (with its new number in front), a line made with code-page bytes.
+    bool CodePageBytes(std::string& bytes) const;
 
     // A line that begins with a number (after blanks), such as the key of a numbered plugin line,
     // with another number in place of that one and of the blanks before it. A read line keeps the
@@ -85,7 +99,7 @@ public:
 private:
     static const wchar_t kFirstUnknown = 0xFFFF;  // a noncharacter: never the first of a line's text
     wchar_t FirstNonBlankOfText() const;
-    void SetOwnText(std::wstring_view text);
+    void SetOwnText(std::wstring_view text, std::string_view codePageBytes = {});
     void FreeOwnText();
     void CopyFields(const IniLine& other) noexcept;
     void TakeFrom(IniLine& other) noexcept;
@@ -94,7 +108,7 @@ private:
     mutable const wchar_t* text_ = nullptr;    // read line: decoded text, once decoded; else its own text
     mutable uint32_t textLength_ = 0;
     uint32_t byteStart_ = 0;
-    uint32_t byteLength_ = 0;
+    uint32_t byteLength_ = 0;  // read line: its slice; else the code-page bytes stored after its text
     wchar_t first_ = 0;  // FirstNonBlank(), or kFirstUnknown when the text must tell
     mutable bool decoded_ = false;
     uint8_t numberLength_ = 0;  // read line: the digits of a new number in front of its bytes

@@ -120,9 +120,11 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     }
 
     // Active lines: keep (and re-flag) the packer's lines of enabled extensions, drop its others, and
-    // take the enabled extensions away from other packers.
+    // take the enabled extensions away from other packers. A line that moves keeps the bytes of its
+    // extension and of its value as read, unless the value changes.
     const FlagsIndex flagsIndex = IndexFlags(extFlags);
     std::map<std::wstring, std::wstring> remembered;
+    std::map<std::wstring, KeyLineTexts> rememberedParts;
     ExtensionSet kept;
     std::vector<int> removals;
     for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
@@ -132,13 +134,17 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
             std::wstring value = line.value;
             if (const ExtFlags* flags = FlagsFor(flagsIndex, line.extension)) value = MakePackerValue(value, flags->flags);
             remembered[ToLowerCase(line.extension)] = value;
+            IniLine& read = sectionFile->lines[line.line];
             if (isOn) {
                 kept.insert(ToLowerCase(line.extension));
                 if (value != line.value) {
-                    sectionFile->lines[line.line] = line.extension + L"=" + value;
+                    const KeyLineTexts parts = KeyLinePartsAs(read, line.extension, value);
+                    const LinePart equals(L"=");
+                    ReplaceLine(read, JoinLineParts({&parts.key, &equals, &parts.value}));
                     sectionFile->dirty = true;
                 }
             } else {
+                rememberedParts[ToLowerCase(line.extension)] = KeyLinePartsAs(read, line.extension, line.value);
                 removals.push_back(line.line);
             }
         } else if (isOn) {
@@ -151,7 +157,10 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     std::vector<InactiveEntry> inactive;
     for (InactiveEntry& line : ReadInactiveEntries(files)) {
         if (!InactiveLineBelongs(context, line, entry, match, true)) continue;
-        remembered.emplace(ToLowerCase(line.key), line.value);
+        if (remembered.emplace(ToLowerCase(line.key), line.value).second) {
+            const InactiveLineParts parts = InactiveEntryParts(line);
+            rememberedParts[ToLowerCase(line.key)] = {parts.key, parts.value};
+        }
         inactive.push_back(std::move(line));
     }
 
@@ -165,18 +174,28 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     RemoveInactiveEntries(inactive);
 
     // The new lines of each section are added in one pass, in the order of the lists.
-    std::vector<std::wstring> activeLines;
-    for (const std::wstring& extension : on)
-        if (!Contains(kept, extension))
-            activeLines.push_back(extension + L"=" + ValueForExtension(remembered, entry, flagsIndex, extension));
-    AppendSectionLines(*sectionFile, kPackerSection, activeLines);
-    std::vector<std::wstring> inactiveLines;
+    auto partsFor = [&](const std::wstring& extension) {
+        const std::wstring value = ValueForExtension(remembered, entry, flagsIndex, extension);
+        auto found = rememberedParts.find(ToLowerCase(extension));
+        if (found == rememberedParts.end()) return KeyLineTexts{extension, value};
+        return KeyLineTexts{PartWithText(found->second.key, extension), PartWithText(found->second.value, value)};
+    };
+    std::vector<IniLine> activeLines;
+    const LinePart equals(L"=");
+    for (const std::wstring& extension : on) {
+        if (Contains(kept, extension)) continue;
+        const KeyLineTexts parts = partsFor(extension);
+        activeLines.push_back(JoinLineParts({&parts.key, &equals, &parts.value}));
+    }
+    AppendSectionLines(*sectionFile, kPackerSection, std::move(activeLines));
+    std::vector<IniLine> inactiveLines;
     inactiveLines.reserve(off.size());
-    for (const std::wstring& extension : off)
-        inactiveLines.push_back(FormatInactiveLine(
-            kPackerSection, ValueForExtension(remembered, entry, flagsIndex, extension), extension, L""));
-    AddInactiveEntries(files, inactiveLines);
+    for (const std::wstring& extension : off) {
+        const KeyLineTexts parts = partsFor(extension);
+        inactiveLines.push_back(MakeInactiveLine(kPackerSection, parts.value, parts.key, L""));
+    }
     if (staged) AppendSectionLines(additionsOnly, L"InactivePlugins", inactiveLines);
+    AddInactiveEntries(files, std::move(inactiveLines));
 
     // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
     // into [PackerPlugins]. A failed save puts back the files saved before it; should that fail too,

@@ -24,15 +24,32 @@ std::vector<InactiveEntry> OwnInactiveLines(ConfigFiles& files, const TcContext&
     return own;
 }
 
-void InsertAtSectionEnd(IniFile& file, const std::wstring& section, const std::wstring& line) {
+void InsertAtSectionEnd(IniFile& file, const std::wstring& section, IniLine line) {
     const int header = file.FindOrAddSection(section);
-    file.lines.insert(file.lines.begin() + file.SectionEnd(header), line);
+    file.lines.insert(file.lines.begin() + file.SectionEnd(header), std::move(line));
     file.dirty = true;
 }
 
 void RemoveLine(IniFile& file, int index) {
     std::vector<int> indices{index};
     file.RemoveLines(indices);
+}
+
+// The part of a lister's or content plugin's lines that holds its path (`detect` false) or its
+// detect string after the key.
+LinePart NumberedValuePart(const NumberedEntry& plugin, bool detect) {
+    const std::wstring& text = detect ? plugin.detect : plugin.path;
+    std::wstring_view key, value;
+    for (const IniLine& line : plugin.lines)
+        if (SplitKeyLine(line.text(), key, value) && (detect ? IsDetectKey(key) : IsAllDigits(key)) && value == text)
+            return KeyLinePartsAs(line, std::wstring(key), text).value;
+    return LinePart(text);
+}
+
+// key=value of a plugin switched on again, from the parts of its inactive line.
+IniLine ActiveLine(const LinePart& key, const LinePart& value) {
+    const LinePart equals(L"=");
+    return JoinLineParts({&key, &equals, &value});
 }
 
 }  // namespace
@@ -58,16 +75,24 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
                 error = L"not found";
                 return false;
             }
-            NumberedEntry removed = list[index];
+            // The inactive line takes the path and detect string with the bytes they were read with.
+            IniLine moved = MakeInactiveLine(section, NumberedValuePart(list[index], false), std::to_wstring(index),
+                                             NumberedValuePart(list[index], true));
             list.erase(list.begin() + index);
             WriteNumberedEntries(*sectionFile, section, list);
-            AddInactiveEntry(files, section, removed.path, std::to_wstring(index), removed.detect);
+            AddInactiveEntry(files, std::move(moved));
         } else {
             if (inactive.empty()) return true;
             const InactiveEntry& line = inactive.front();
             const int size = static_cast<int>(list.size());
             const int position = std::min(std::max(ParseDecimalInt(line.key), 0), size);
-            list.insert(list.begin() + position, NumberedEntry{line.value, line.extra});
+            // Its lines are made with their new number, and the path and detect string as read.
+            const InactiveLineParts parts = InactiveEntryParts(line);
+            const std::wstring number = std::to_wstring(position);
+            NumberedEntry moved{line.value, line.extra};
+            moved.lines.push_back(ActiveLine(number, parts.value));
+            if (!line.extra.empty()) moved.lines.push_back(ActiveLine(number + L"_detect", parts.extra));
+            list.insert(list.begin() + position, std::move(moved));
             RemoveInactiveEntries({line});
             WriteNumberedEntries(*sectionFile, section, list);
         }
@@ -76,20 +101,25 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
             std::vector<PackerLine> own = OwnPackerLines(*sectionFile, context, match);
             if (own.empty()) return true;
             std::vector<int> indices;
-            for (const PackerLine& line : own) indices.push_back(line.line);
-            sectionFile->RemoveLines(indices);
-            std::vector<std::wstring> lines;
+            std::vector<IniLine> lines;
             lines.reserve(own.size());
-            for (const PackerLine& line : own)
-                lines.push_back(FormatInactiveLine(section, line.value, line.extension, L""));
-            AddInactiveEntries(files, lines);
+            for (const PackerLine& line : own) {
+                indices.push_back(line.line);
+                const KeyLineTexts parts = KeyLinePartsAs(sectionFile->lines[line.line], line.extension, line.value);
+                lines.push_back(MakeInactiveLine(section, parts.value, parts.key, L""));
+            }
+            sectionFile->RemoveLines(indices);
+            AddInactiveEntries(files, std::move(lines));
         } else {
             if (inactive.empty()) return true;
-            RemoveInactiveEntries(inactive);
-            std::vector<std::wstring> lines;
+            std::vector<IniLine> lines;
             lines.reserve(inactive.size());
-            for (const InactiveEntry& line : inactive) lines.push_back(line.key + L"=" + line.value);
-            AppendSectionLines(*sectionFile, section, lines);
+            for (const InactiveEntry& line : inactive) {
+                const InactiveLineParts parts = InactiveEntryParts(line);
+                lines.push_back(ActiveLine(parts.key, parts.value));
+            }
+            RemoveInactiveEntries(inactive);
+            AppendSectionLines(*sectionFile, section, std::move(lines));
         }
     } else {
         if (!enable) {
@@ -99,13 +129,16 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
                 error = L"not found";
                 return false;
             }
+            const KeyLineTexts parts = KeyLinePartsAs(sectionFile->lines[index], entry.name, value);
+            IniLine moved = MakeInactiveLine(section, parts.value, parts.key, L"");
             RemoveLine(*sectionFile, index);
-            AddInactiveEntry(files, section, value, entry.name, L"");
+            AddInactiveEntry(files, std::move(moved));
         } else {
             if (inactive.empty()) return true;
             const InactiveEntry line = inactive.front();
+            const InactiveLineParts parts = InactiveEntryParts(line);
             RemoveInactiveEntries({line});
-            InsertAtSectionEnd(*sectionFile, section, line.key + L"=" + line.value);
+            InsertAtSectionEnd(*sectionFile, section, ActiveLine(parts.key, parts.value));
         }
     }
     return SaveGainingFileFirst(files, gaining, error);
@@ -151,8 +184,11 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
         return ReplacePackerPath(value, ConvertPathStyle(context, withVariable, value));
     };
 
+    // Only the paths change: the other parts of each line keep the bytes they were read with.
     for (const InactiveEntry& line : OwnInactiveLines(files, context, entry, match, true)) {
-        line.file->lines[line.line] = FormatInactiveLine(line.section, convert(line.value), line.key, line.extra);
+        const InactiveLineParts parts = InactiveEntryParts(line);
+        const LinePart value = PartWithText(parts.value, convert(line.value));
+        ReplaceLine(line.file->lines[line.line], MakeInactiveLine(parts.section, value, parts.key, parts.extra));
         line.file->dirty = true;
     }
 
@@ -165,14 +201,18 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
         }
     } else if (entry.type == Packer) {
         for (const PackerLine& line : OwnPackerLines(*sectionFile, context, match)) {
-            sectionFile->lines[line.line] = line.extension + L"=" + convert(line.value);
+            const KeyLineTexts parts = KeyLinePartsAs(sectionFile->lines[line.line], line.extension, line.value);
+            const LinePart value = PartWithText(parts.value, convert(line.value));
+            ReplaceLine(sectionFile->lines[line.line], ActiveLine(parts.key, value));
             sectionFile->dirty = true;
         }
     } else {
         std::wstring value;
         const int index = sectionFile->FindKey(section, entry.name, &value);
         if (index >= 0) {
-            sectionFile->lines[index] = entry.name + L"=" + ConvertPathStyle(context, withVariable, value);
+            const KeyLineTexts parts = KeyLinePartsAs(sectionFile->lines[index], entry.name, value);
+            const LinePart path = PartWithText(parts.value, ConvertPathStyle(context, withVariable, value));
+            ReplaceLine(sectionFile->lines[index], ActiveLine(parts.key, path));
             sectionFile->dirty = true;
         }
     }
@@ -207,7 +247,9 @@ bool SetDetectString(const TcContext& context, const PluginEntry& entry, const s
         std::vector<InactiveEntry> inactive = OwnInactiveLines(files, context, entry, match, false);
         if (!inactive.empty()) {
             const InactiveEntry& line = inactive.front();
-            line.file->lines[line.line] = FormatInactiveLine(line.section, line.value, line.key, stored);
+            const InactiveLineParts parts = InactiveEntryParts(line);
+            ReplaceLine(line.file->lines[line.line],
+                        MakeInactiveLine(parts.section, parts.value, parts.key, PartWithText(parts.extra, stored)));
             line.file->dirty = true;
         }
     }

@@ -98,16 +98,42 @@ std::wstring FormatInactiveLine(const std::wstring& section, const std::wstring&
     return section + L";" + value + L";" + key + L";=" + extra;
 }
 
-void AppendInactiveLine(IniFile& file, const std::wstring& line) {
+IniLine MakeInactiveLine(const LinePart& section, const LinePart& value, const LinePart& key, const LinePart& extra) {
+    const LinePart separator(L";"), mark(L";=");
+    return JoinLineParts({&section, &separator, &value, &separator, &key, &mark, &extra});
+}
+
+KeyLineTexts KeyLinePartsAs(const IniLine& line, const std::wstring& key, const std::wstring& value) {
+    KeyLineTexts parts;
+    KeyLineParts(line, parts.key, parts.value);
+    return {PartWithText(parts.key, key), PartWithText(parts.value, value)};
+}
+
+InactiveLineParts InactiveEntryParts(const InactiveEntry& entry) {
+    InactiveLineParts parts;
+    if (entry.file && entry.line >= 0 && static_cast<size_t>(entry.line) < entry.file->lines.size())
+        SplitInactiveLine(entry.file->lines[entry.line], parts);
+    return {PartWithText(parts.section, entry.section), PartWithText(parts.value, entry.value),
+            PartWithText(parts.key, entry.key), PartWithText(parts.extra, entry.extra)};
+}
+
+void ReplaceLine(IniLine& line, IniLine made) {
+    if (made.text() != line.text()) line = std::move(made);
+}
+
+void AppendInactiveLine(IniFile& file, IniLine line) {
     const int header = file.FindOrAddSection(L"InactivePlugins");
-    file.lines.insert(file.lines.begin() + file.SectionEnd(header), line);
+    file.lines.insert(file.lines.begin() + file.SectionEnd(header), std::move(line));
     file.dirty = true;
 }
 
 void AddInactiveEntry(ConfigFiles& files, const std::wstring& section, const std::wstring& value,
                       const std::wstring& key, const std::wstring& extra) {
-    if (IniFile* file = files.OpenSectionFile(L"InactivePlugins"))
-        AppendInactiveLine(*file, FormatInactiveLine(section, value, key, extra));
+    AddInactiveEntry(files, FormatInactiveLine(section, value, key, extra));
+}
+
+void AddInactiveEntry(ConfigFiles& files, IniLine line) {
+    if (IniFile* file = files.OpenSectionFile(L"InactivePlugins")) AppendInactiveLine(*file, std::move(line));
 }
 
 void RemoveInactiveEntries(const std::vector<InactiveEntry>& entries) {
@@ -124,14 +150,13 @@ void RemoveInactiveEntries(const std::vector<InactiveEntry>& entries) {
     }
 }
 
-void AppendSectionLines(IniFile& file, const std::wstring& section, const std::vector<std::wstring>& lines) {
+void AppendSectionLines(IniFile& file, const std::wstring& section, std::vector<IniLine> lines) {
     if (lines.empty()) return;
     // One at a time, a line that extends the section goes after the ones before it; one that does
     // not goes to the same place as the next, so it ends up behind every later line.
     std::vector<IniLine> extending, behind;
     extending.reserve(lines.size());
-    for (const std::wstring& text : lines) {
-        IniLine line(text);
+    for (IniLine& line : lines) {
         const wchar_t first = line.FirstNonBlank();
         const bool extends = first != 0 && !(first == L'[' && IsSectionHeader(line.text()));
         (extends ? extending : behind).push_back(std::move(line));
@@ -144,7 +169,8 @@ void AppendSectionLines(IniFile& file, const std::wstring& section, const std::v
     file.dirty = true;
 }
 
-void AddInactiveEntries(ConfigFiles& files, const std::vector<std::wstring>& lines) {
+void AddInactiveEntries(ConfigFiles& files, std::vector<IniLine> lines) {
     if (lines.empty()) return;
-    if (IniFile* file = files.OpenSectionFile(L"InactivePlugins")) AppendSectionLines(*file, L"InactivePlugins", lines);
+    if (IniFile* file = files.OpenSectionFile(L"InactivePlugins"))
+        AppendSectionLines(*file, L"InactivePlugins", std::move(lines));
 }

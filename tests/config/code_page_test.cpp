@@ -4,6 +4,7 @@
 // first checks that the code page it was started for is the active one.
 
 #include "config/ini_file.h"
+#include "config/packer_extensions.h"
 #include "config/plugin_order.h"
 #include "config/plugin_registration.h"
 #include "config/registration_changes.h"
@@ -119,4 +120,110 @@ TEST(DoubleByteCodePage, DISABLED_RenumberedLinesKeepTheBytesAfterTheirKey) {
         ASSERT_TRUE(c.change(f, error)) << c.what << ": " << U8(error);
         EXPECT_EQ(f.Ini(), c.after) << c.what;
     }
+}
+
+namespace {
+
+// Byte pairs that are no character of 932 (FC 5C, whose 5C is a backslash elsewhere; FC 2E, FC 72),
+// a character of 932 with two codes (EE EF, also FA 40), and a lead byte at the end of a line.
+#define MEN "c:\\p\\Men\xFC\x5CView\xEE\xEF"
+
+// The record of the plugin whose stored path holds "Men".
+PluginEntry MenEntry(const ChangeFixture& f, PluginType type, bool enabled) {
+    for (const PluginEntry& entry : f.Entries(type))
+        if (entry.rawPath.find(L"Men") != std::wstring::npos && entry.enabled == enabled) return entry;
+    ADD_FAILURE() << "no entry of Men";
+    PluginEntry none;
+    none.type = type;
+    return none;
+}
+
+}  // namespace
+
+// A plugin switched off and on again under a double-byte code page: its line moves into
+// [InactivePlugins] and back with the bytes of its path, detect string, name and extensions as they
+// were, also bytes that this code page cannot decode or reads as a character with another code, and
+// the file comes back byte for byte. In a UTF-8 file the same bytes are not UTF-8, and come back too.
+TEST(DoubleByteCodePage, DISABLED_SwitchingOffAndOnKeepsTheBytesOfEveryPart) {
+    ASSERT_EQ(std::to_string(GetACP()), CodePageOfThisRun()) << "the locale of this run did not take effect";
+    const std::string inactive = Lines({"[InactivePlugins]", "ListerPlugins;c:\\p\\d.wlx;0;="});
+    struct Case {
+        const char* what;
+        PluginType type;
+        std::string ini, inactiveIni;  // before; inactiveIni empty: [InactivePlugins] is in wincmd.ini
+        std::string offIni, offInactiveIni;
+    };
+    const Case cases[] = {
+        {"lister", Lister,
+         Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=" MEN ".wlx", "1_detect=\"EXT=\"\"\xFC.\"\"\" & [0]=\xFC\x72\x81",
+                "2=c:\\p\\c.wlx"}) + inactive,
+         "",
+         Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\c.wlx"}) + inactive +
+             Lines({"ListerPlugins;" MEN ".wlx;1;=\"EXT=\"\"\xFC.\"\"\" & [0]=\xFC\x72\x81"}),
+         ""},
+        {"content, inactive lines in a file of their own", Content,
+         Lines({"[ContentPlugins]", "0=" MEN ".wdx", "0_detect=\"\xEE\xEF\"\x81", "1=c:\\p\\b.wdx", "[InactivePlugins]",
+                "RedirectSection=inactive.ini"}),
+         inactive,
+         Lines({"[ContentPlugins]", "0=c:\\p\\b.wdx", "[InactivePlugins]", "RedirectSection=inactive.ini"}),
+         inactive + Lines({"ContentPlugins;" MEN ".wdx;0;=\"\xEE\xEF\"\x81"})},
+        {"packer", Packer,
+         Lines({"[PackerPlugins]", "rar=c:\\p\\other.wcx", "\xEE\xEFz=64," MEN "\xFC\x72.wcx", "zip= " MEN "\xFC\x72.wcx"}) +
+             inactive,
+         "",
+         Lines({"[PackerPlugins]", "rar=c:\\p\\other.wcx"}) + inactive +
+             Lines({"PackerPlugins;64," MEN "\xFC\x72.wcx;\xEE\xEFz;=", "PackerPlugins; " MEN "\xFC\x72.wcx;zip;="}),
+         ""},
+        {"file system", FileSystem,
+         Lines({"[FileSystemPlugins]", "x=c:\\p\\x.wfx", "N\xEE\xEF\xFC\x72=" MEN "\xFC.wfx"}) + inactive,
+         "",
+         Lines({"[FileSystemPlugins]", "x=c:\\p\\x.wfx"}) + inactive +
+             Lines({"FileSystemPlugins;" MEN "\xFC.wfx;N\xEE\xEF\xFC\x72;="}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+            const std::string what = c.what + std::string(bom.empty() ? "" : ", UTF-8");
+            auto withBom = [&](const std::string& bytes) { return bytes.empty() ? bytes : bom + bytes; };
+            ChangeFixture f(withBom(c.ini));
+            if (!c.inactiveIni.empty()) WriteBytes(f.tc.Path(L"inactive.ini"), withBom(c.inactiveIni));
+            std::wstring error;
+            ASSERT_TRUE(SetPluginEnabled(f.context, MenEntry(f, c.type, true), false, error)) << what << ": " << U8(error);
+            EXPECT_EQ(f.Ini(), withBom(c.offIni)) << what;
+            EXPECT_EQ(f.File(L"inactive.ini"), withBom(c.offInactiveIni)) << what;
+            ASSERT_TRUE(SetPluginEnabled(f.context, MenEntry(f, c.type, false), true, error)) << what << ": " << U8(error);
+            EXPECT_EQ(f.Ini(), withBom(c.ini)) << what;
+            EXPECT_EQ(f.File(L"inactive.ini"), withBom(c.inactiveIni)) << what;
+        }
+    }
+}
+
+// The same for extensions of a packer switched off and on one by one, and for an inactive line whose
+// detect string changes: the parts that stay keep their bytes.
+TEST(DoubleByteCodePage, DISABLED_ExtensionsAndDetectStringsChangedKeepTheBytesOfTheOtherParts) {
+    ASSERT_EQ(std::to_string(GetACP()), CodePageOfThisRun()) << "the locale of this run did not take effect";
+    const std::string packers =
+        Lines({"[PackerPlugins]", "rar=c:\\p\\other.wcx", "zip= " MEN "\xFC\x72.wcx", "\xEE\xEFz=64," MEN "\xFC\x72.wcx"});
+    ChangeFixture f(packers);
+    std::wstring error;
+    const PluginEntry packer = MenEntry(f, Packer, true);
+    ASSERT_EQ(packer.extensions.size(), 2u);
+    ASSERT_TRUE(SetPackerExtensions(f.context, packer, {packer.extensions[0]}, {packer.extensions[1]}, error))
+        << U8(error);
+    EXPECT_EQ(f.Ini(), Lines({"[PackerPlugins]", "rar=c:\\p\\other.wcx", "zip= " MEN "\xFC\x72.wcx", "",
+                              "[InactivePlugins]", "PackerPlugins;64," MEN "\xFC\x72.wcx;\xEE\xEFz;="}));
+    ASSERT_TRUE(SetPackerExtensions(f.context, packer, packer.extensions, {}, error)) << U8(error);
+    EXPECT_EQ(f.Ini(), packers + Lines({"", "[InactivePlugins]"}));
+
+    ChangeFixture lister(Lines({"[InactivePlugins]", "ListerPlugins;" MEN ".wlx;\xEE\xEF;=\"\xFC.\"\x81"}));
+    ASSERT_TRUE(SetDetectString(lister.context, MenEntry(lister, Lister, false), L"EXT=TXT", error)) << U8(error);
+    EXPECT_EQ(lister.Ini(), Lines({"[InactivePlugins]", "ListerPlugins;" MEN ".wlx;\xEE\xEF;=\"EXT=TXT\""}));
+
+    // A path that ends in a lead byte cannot keep it before the ';' of an inactive line, which the
+    // code page would read as one character with it: the line is written from its text, so that
+    // it still reads as the plugin's.
+    ChangeFixture fs(Lines({"[FileSystemPlugins]", "Men=c:\\p\\Men.wfx\x81"}));
+    ASSERT_TRUE(SetPluginEnabled(fs.context, MenEntry(fs, FileSystem, true), false, error)) << U8(error);
+    ASSERT_TRUE(SetPluginEnabled(fs.context, MenEntry(fs, FileSystem, false), true, error)) << U8(error);
+    EXPECT_EQ(MenEntry(fs, FileSystem, true).name, L"Men");
 }

@@ -170,7 +170,7 @@ TEST(AppendSectionLines, PutsEveryLineWhereOneAtATimeWould) {
         IniFile oneAtATime = InMemory(c.before);
         for (const std::wstring& line : c.lines) oneAtATime.AppendToSection(L"PackerPlugins", line);
         IniFile atOnce = InMemory(c.before);
-        AppendSectionLines(atOnce, L"PackerPlugins", c.lines);
+        AppendSectionLines(atOnce, L"PackerPlugins", {c.lines.begin(), c.lines.end()});
         EXPECT_EQ(LineTexts(atOnce), LineTexts(oneAtATime)) << c.what;
         EXPECT_EQ(atOnce.dirty, oneAtATime.dirty) << c.what;
     }
