@@ -50,18 +50,21 @@ bool PutBackThrough(HANDLE file, uint64_t currentSize, const PriorBytes& prior) 
     return ReadPriorBytes(prior, bytes) && WriteWhole(file, currentSize, bytes);
 }
 
-// The backup written from bytes at hand, with the file's last-write time as the system's copy gives it.
-// An older backup is written over in place and cut to the new length: cheaper for the file system
-// than freeing its space and taking it again.
-bool WriteBackupFrom(const std::string& bytes, const FileStamp& stamp, const std::wstring& backup) {
-    FileHandle file(CreateFileW(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// Writes the bytes to a file of their own at `fresh`, with the last-write time of the file they are a
+// copy of and its hidden and system attributes. One left there by a change that ended half-way is
+// replaced, whatever its attributes.
+bool WriteBackupFile(const std::string& bytes, const FileStamp& stamp, const std::wstring& fresh) {
+    const DWORD carried = stamp.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    const DWORD attributes = carried ? carried : FILE_ATTRIBUTE_NORMAL;
+    FileHandle file(CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    if (!file && SetFileAttributesW(fresh.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(fresh.c_str()))
+        file.Reset(CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     if (!file) return false;
     DWORD written = 0;
     if (!bytes.empty() &&
         (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
          written != bytes.size()))
         return false;
-    if (!SetEndOfFile(file.Get())) return false;
     FILETIME time;
     time.dwLowDateTime = static_cast<DWORD>(stamp.lastWrite);
     time.dwHighDateTime = static_cast<DWORD>(stamp.lastWrite >> 32);
@@ -70,14 +73,51 @@ bool WriteBackupFrom(const std::string& bytes, const FileStamp& stamp, const std
 
 }  // namespace
 
-bool CopyToBackup(const std::wstring& path, const std::wstring& backup, const FileStamp& loaded,
-                  const std::string* loadedBytes) {
-    // A read-only, hidden or system file is copied by the system, which carries those over.
-    const unsigned long carried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (loadedBytes && loaded.size == loadedBytes->size() && !(loaded.attributes & carried) &&
-        SameStamp(loaded, QueryFileStamp(path)) && WriteBackupFrom(*loadedBytes, loaded, backup))
-        return true;
-    return CopyFileW(path.c_str(), backup.c_str(), FALSE) != 0;
+std::wstring NewBackupPath(const std::wstring& backup) {
+    return backup + L".new";
+}
+
+std::wstring WriteNewBackup(const std::wstring& path, const std::wstring& backup, const FileStamp& loaded,
+                            const std::string* loadedBytes) {
+    const std::wstring fresh = NewBackupPath(backup);
+    std::string read;
+    FileStamp stamp = loaded;
+    if (!loadedBytes || loaded.size != loadedBytes->size() || !SameStamp(loaded, QueryFileStamp(path))) {
+        if (!ReadFileBytes(path, read, 0xFFFFFFFFul, &stamp)) return std::wstring();  // no file, no backup
+        loadedBytes = &read;
+    }
+    if (WriteBackupFile(*loadedBytes, stamp, fresh)) return fresh;
+    DeleteFileW(fresh.c_str());
+    return std::wstring();
+}
+
+void KeepNewBackup(PriorBytes& prior) {
+    if (prior.backupName.empty()) return;
+    const wchar_t* from = prior.backup.c_str();
+    const wchar_t* to = prior.backupName.c_str();
+    bool kept = MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING);
+    if (!kept) {
+        // A read-only older backup (as earlier versions could leave one) cannot be replaced as it is.
+        const DWORD attributes = GetFileAttributesW(to);
+        const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            SetFileAttributesW(to, writable ? writable : FILE_ATTRIBUTE_NORMAL))
+            kept = MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING);
+    }
+    if (kept) {
+        prior.backup = prior.backupName;
+    } else {
+        DeleteFileW(from);
+        prior.backup.clear();
+    }
+    prior.backupName.clear();
+}
+
+void DropNewBackup(PriorBytes& prior) {
+    if (prior.backupName.empty()) return;
+    DeleteFileW(prior.backup.c_str());
+    prior.backup.clear();
+    prior.backupName.clear();
 }
 
 bool RewriteFile(PriorBytes& prior, uint64_t size, const std::function<bool(HANDLE)>& write, std::wstring& error) {
@@ -108,11 +148,14 @@ bool RewriteFile(PriorBytes& prior, uint64_t size, const std::function<bool(HAND
     const bool putBack = !changed || PutBackThrough(file.Get(), std::max(before, size), prior);
     file.Reset();
     if (putBack && !prior.existed) DeleteFileW(prior.path.c_str());
-    if (!putBack) NoteNotPutBack(prior, error);
+    if (!putBack) {
+        KeepNewBackup(prior);
+        NoteNotPutBack(prior, error);
+    }
     return false;
 }
 
-bool PutBackPriorBytes(const PriorBytes& prior, std::wstring& error) {
+bool PutBackPriorBytes(PriorBytes& prior, std::wstring& error) {
     if (!prior.existed) {
         if (DeleteFileW(prior.path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
         NoteNotPutBack(prior, error);
@@ -125,6 +168,7 @@ bool PutBackPriorBytes(const PriorBytes& prior, std::wstring& error) {
     if (file && GetFileSizeEx(file.Get(), &size) && ReadPriorBytes(prior, bytes) &&
         WriteWhole(file.Get(), static_cast<uint64_t>(size.QuadPart), bytes))
         return true;
+    KeepNewBackup(prior);
     NoteNotPutBack(prior, error);
     return false;
 }

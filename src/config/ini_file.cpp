@@ -225,13 +225,16 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
     PieceWriter out;  // its buffer too is there before the file is opened
 
     // The backup holds what the disk held, and gives it back should the write fail part-way; the
-    // bytes loaded do that for a file saved without one (or whose backup could not be made).
+    // bytes loaded do that for a file saved without one (or whose backup could not be made). It is
+    // written beside the older backup, which it replaces only once the change has been saved.
     PriorBytes prior;
     prior.path = path;
     prior.loaded = content;
-    const std::wstring backup = path + kBackupSuffix;
-    if (backupOnSave && CopyToBackup(path, backup, loadedStamp, content ? &content->bytes() : nullptr))
-        prior.backup = backup;
+    if (backupOnSave) {
+        prior.backupName = path + kBackupSuffix;
+        prior.backup = WriteNewBackup(path, prior.backupName, loadedStamp, content ? &content->bytes() : nullptr);
+        if (prior.backup.empty()) prior.backupName.clear();
+    }
 
     auto write = [&](HANDLE file) {
         out.file = file;
@@ -239,8 +242,12 @@ bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
             out.Append((piece.made ? std::string_view(made) : read).substr(piece.start, piece.length));
         return out.Finish();
     };
-    if (!RewriteFile(prior, size, write, error)) return false;
-    if (saved) *saved = std::move(prior);
+    if (!RewriteFile(prior, size, write, error)) {
+        DropNewBackup(prior);
+        return false;
+    }
+    if (saved) *saved = std::move(prior);  // the caller gives the new backup its name
+    else KeepNewBackup(prior);
     dirty = false;
     return true;
 }
@@ -426,10 +433,15 @@ bool ConfigFiles::Save(IniFile& file, std::wstring& error) {
     return true;
 }
 
+ConfigFiles::~ConfigFiles() {
+    for (PriorBytes& prior : saved) DropNewBackup(prior);
+}
+
 bool ConfigFiles::PutBackSaved(std::wstring& error) {
     bool ok = true;
     for (auto prior = saved.rbegin(); prior != saved.rend(); ++prior) {
         ok = PutBackPriorBytes(*prior, error) && ok;
+        DropNewBackup(*prior);
         const std::wstring full = FullFilePath(prior->path);
         for (const auto& file : files)
             if (SameFilePath(file->fullPath, full)) file->dirty = true;
@@ -442,8 +454,12 @@ bool ConfigFiles::SaveAll(std::wstring& error, IniFile* first) {
     if (!CheckOneCopyPerFile(error)) return false;
     bool ok = !first || Save(*first, error);
     for (size_t i = 0; ok && i < files.size(); ++i) ok = Save(*files[i], error);
-    if (!ok) PutBackSaved(error);
-    return ok;
+    if (!ok) {
+        PutBackSaved(error);
+        return false;
+    }
+    for (PriorBytes& prior : saved) KeepNewBackup(prior);
+    return true;
 }
 
 bool ReadIniValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,

@@ -35,8 +35,10 @@ struct IniFile {
 
     bool Load(const std::wstring& filePath);
     // Writes the lines in place when they changed, after a backup copy (when backupOnSave). A save
-    // that fails leaves the file as it was. On success `saved`, when given, learns how to put the
-    // file back as it was before.
+    // that fails leaves the file and its backup as they were. On success the new backup replaces the
+    // older one; when `saved` is given, it learns how to put the file back as it was before, and the
+    // new backup waits (see KeepNewBackup and DropNewBackup) for the caller to know whether the change
+    // as a whole has been saved.
     bool Save(std::wstring& error, PriorBytes* saved = nullptr);
 
     int FindSection(const std::wstring& name) const;
@@ -52,6 +54,12 @@ struct IniFile {
 bool IsSectionHeader(std::wstring_view line, std::wstring* name = nullptr);
 
 struct ConfigFiles {
+    ConfigFiles() = default;
+    ConfigFiles(const ConfigFiles&) = delete;
+    ConfigFiles& operator=(const ConfigFiles&) = delete;
+    // Drops the new backups of files saved through the set that SaveAll did not see saved whole.
+    ~ConfigFiles();
+
     std::wstring mainPath;
     std::vector<std::unique_ptr<IniFile>> files;  // in order of first opening; addresses stay stable
 
@@ -72,13 +80,16 @@ struct ConfigFiles {
     bool CheckOneCopyPerFile(std::wstring& error) const;
     // Saves every changed file in order of opening (`first`, when given, before all others), after
     // CheckOneCopyPerFile. The first failure stops the saves, and every file saved through this set
-    // before it is put back as it was, so that a change is on disk either whole or not at all.
+    // before it is put back as it was, so that a change is on disk either whole or not at all. The
+    // backups follow: the new backup of each file saved through the set replaces the older one only
+    // once every file has been saved, and a failure leaves every older backup as it was.
     bool SaveAll(std::wstring& error, IniFile* first = nullptr);
     // Saves one file, also a copy of one of the set's files, and remembers how to put it back. A file
     // saved a second time is not backed up again: its backup keeps what it held before the first.
     bool Save(IniFile& file, std::wstring& error);
     // Puts every file saved through this set back as it was before its first save, latest first, and
-    // marks the set's files changed again. False, with a note added to `error`, when one could not be.
+    // marks the set's files changed again; their new backups go, the older ones stay. False, with a
+    // note added to `error`, when one could not be (its new backup then takes the backup's name).
     bool PutBackSaved(std::wstring& error);
 
     std::vector<PriorBytes> saved;  // one per file saved through the set, in order of first saving

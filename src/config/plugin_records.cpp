@@ -339,7 +339,7 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
                          detail == RecordDetail::WithFiles ? &facts : nullptr);
 }
 
-AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine) {
+AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine, RecordDetail detail) {
     AllPluginEntries all;
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
@@ -349,8 +349,16 @@ AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short o
     const std::vector<InactiveEntry> inactive = ReadInactiveEntries(files);
     FileFacts facts{ownMachine};
     for (int type = 0; type < 4; ++type)
-        all[type] = EntriesOfType(context, static_cast<PluginType>(type), *sectionFiles[type], inactive, &facts);
+        all[type] = EntriesOfType(context, static_cast<PluginType>(type), *sectionFiles[type], inactive,
+                                  detail == RecordDetail::WithFiles ? &facts : nullptr);
     return all;
+}
+
+void AddPluginFileDetails(PluginEntry& entry, unsigned short ownMachine) {
+    FileFacts facts;
+    facts.ownMachine = ownMachine;
+    if (entry.type == Packer) AddDefaultExtensions(entry, facts);  // from the folder of the path as stored
+    AddFileFacts(entry, facts);
 }
 
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context) {

@@ -106,7 +106,12 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
 // its RedirectSection keys lead to; a plugin file that registrations of several kinds name is looked
 // at once. Four empty lists when wincmd.ini cannot be read.
 using AllPluginEntries = std::array<std::vector<PluginEntry>, 4>;
-AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine = OwnMachineType);
+AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine = OwnMachineType,
+                                      RecordDetail detail = RecordDetail::WithFiles);
+// Completes one record read with RecordDetail::LinesOnly as RecordDetail::WithFiles would have made
+// it: the facts of its plugin file (and the "64" twin in its path where only that exists) and, for a
+// packer, the default extensions of its pluginst.inf. Only this record's files are looked at.
+void AddPluginFileDetails(PluginEntry& entry, unsigned short ownMachine = OwnMachineType);
 // For each of `types` (lister, content or file system), the enabled plugins as wincmd.ini (or the
 // RedirectSection target of the type's section) lists them: ReadActiveEntries, with every file opened
 // once for the call. Only the lines are read, no plugin file, so the entries hold no file facts; a

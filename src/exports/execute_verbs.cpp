@@ -38,7 +38,7 @@ ExecuteDecision DecideCommand(const VirtualPath& folder, const std::wstring& com
 
 int EnabledCount(int type) {
     int count = 0;
-    for (const ListingEntry& listed : GetTypeListing(type, false).entries)
+    for (const ListingEntry& listed : GetTypeListing(type, false, RecordDetail::LinesOnly).entries)
         if (listed.plugin.enabled) ++count;
     return count;
 }

@@ -93,7 +93,7 @@ std::optional<int32_t> LeadingNumber(const std::wstring& text) {
 
 bool IsPositionInRange(const PluginEntry& entry, int delta) {
     int count = 0;
-    for (const ListingEntry& listed : GetTypeListing(entry.type, false).entries)
+    for (const ListingEntry& listed : GetTypeListing(entry.type, false, RecordDetail::LinesOnly).entries)
         if (listed.plugin.enabled) ++count;
     const long long target = static_cast<long long>(entry.position) + delta;
     return target >= 0 && target < count;

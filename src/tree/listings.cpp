@@ -157,25 +157,45 @@ std::optional<ListingEntry> FindIndexed(const std::vector<ListingEntry>& entries
     return entries[found->second];
 }
 
+// The entry found in a listing, with the facts of its plugin file: a listing built from the lines
+// only lacks them, and only the entry found is worth the look at its files.
+std::optional<ListingEntry> WithFileDetails(std::optional<ListingEntry> entry, bool listingHasFiles) {
+    if (entry && !listingHasFiles) AddPluginFileDetails(entry->plugin);
+    return entry;
+}
+
 // A lookup in the cache as it stands: `cached` false when the listing is stale, so the caller
-// rebuilds it. Only the entry found is copied.
+// rebuilds it. Only the entry found is copied, and completed with its file's facts when the listing
+// has none.
 struct CachedLookup {
     bool cached = false;
     std::optional<ListingEntry> entry;
 };
 
 CachedLookup LookUpCachedType(int type, const std::wstring& name) {
-    SharedLock lock;
-    const TypeListing& slot = State.cache.types[type];
-    if (!slot.valid) return {};
-    return {true, FindIndexed(slot.entries, State.cache.typeIndex[type], name)};
+    std::optional<ListingEntry> found;
+    bool withFiles = true;
+    {
+        SharedLock lock;
+        const TypeListing& slot = State.cache.types[type];
+        if (!slot.valid) return {};
+        found = FindIndexed(slot.entries, State.cache.typeIndex[type], name);
+        withFiles = slot.withFiles;
+    }
+    return {true, WithFileDetails(std::move(found), withFiles)};
 }
 
 CachedLookup LookUpCachedExtension(const std::wstring& extension, const std::wstring& name) {
-    SharedLock lock;
-    const ExtensionListing& listing = State.cache.byExtension;
-    if (!listing.valid || listing.extension != extension) return {};
-    return {true, FindIndexed(listing.entries, State.cache.extensionIndex, name)};
+    std::optional<ListingEntry> found;
+    bool withFiles = true;
+    {
+        SharedLock lock;
+        const ExtensionListing& listing = State.cache.byExtension;
+        if (!listing.valid || listing.extension != extension) return {};
+        found = FindIndexed(listing.entries, State.cache.extensionIndex, name);
+        withFiles = listing.withFiles;
+    }
+    return {true, WithFileDetails(std::move(found), withFiles)};
 }
 
 // What one pass of a lookup found, and whether it rebuilt a listing for it: a listing just built
@@ -190,7 +210,8 @@ PassResult FindInType(int type, const std::wstring& name, bool force) {
         CachedLookup cached = LookUpCachedType(type, name);
         if (cached.cached) return {cached.entry, false};
     }
-    return {FindByName(GetTypeListing(type, force).entries, name), true};
+    const TypeListing listing = GetTypeListing(type, force, RecordDetail::LinesOnly);
+    return {WithFileDetails(FindByName(listing.entries, name), listing.withFiles), true};
 }
 
 PassResult FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
@@ -198,7 +219,8 @@ PassResult FindInExtension(const std::wstring& extension, const std::wstring& na
         CachedLookup cached = LookUpCachedExtension(extension, name);
         if (cached.cached) return {cached.entry, false};
     }
-    return {FindByName(BuildExtensionListing(extension, force).entries, name), true};
+    const ExtensionListing listing = BuildExtensionListing(extension, force, RecordDetail::LinesOnly);
+    return {WithFileDetails(FindByName(listing.entries, name), listing.withFiles), true};
 }
 
 // A name at the root: the list view shows the plugins of all four types there.
@@ -212,8 +234,9 @@ PassResult FindAtRoot(const std::wstring& name, bool force) {
         }
         if (allCached) return {};
     }
-    for (const TypeListing& listing : GetAllTypeListings(force))
-        if (std::optional<ListingEntry> found = FindByName(listing.entries, name)) return {found, true};
+    for (const TypeListing& listing : GetAllTypeListings(force, RecordDetail::LinesOnly))
+        if (std::optional<ListingEntry> found = FindByName(listing.entries, name))
+            return {WithFileDetails(std::move(found), listing.withFiles), true};
     return {std::nullopt, true};
 }
 
@@ -335,7 +358,7 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
     return listing;
 }
 
-AllTypeListings RebuildAllListings() {
+AllTypeListings RebuildAllListings(RecordDetail detail) {
     const unsigned long long generation = CurrentGeneration();
     TcContext context;
     if (!LocateTotalCommander(context)) {
@@ -344,13 +367,14 @@ AllTypeListings RebuildAllListings() {
         for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
         return cached;
     }
-    AllPluginEntries all = LoadAllPluginEntries(context);
+    AllPluginEntries all = LoadAllPluginEntries(context, OwnMachineType, detail);
     std::vector<PluginEntry> raw[4];
     for (int type = 0; type < 4; ++type) raw[type] = std::move(all[type]);
     AllTypeListings built;
     NameIndex indexes[4];
     for (int type = 0; type < 4; ++type) {
         built[type] = BuildTypeListing(type, raw);
+        built[type].withFiles = detail == RecordDetail::WithFiles;
         indexes[type] = IndexNames(built[type].entries);
     }
     ExclusiveLock lock;
@@ -362,13 +386,18 @@ AllTypeListings RebuildAllListings() {
     return built;
 }
 
-TypeListing GetTypeListing(int type, bool force) {
+// A cached listing serves when it is valid and tells as much as asked for.
+bool Serves(const TypeListing& slot, RecordDetail detail) {
+    return slot.valid && (slot.withFiles || detail == RecordDetail::LinesOnly);
+}
+
+TypeListing GetTypeListing(int type, bool force, RecordDetail detail) {
     if (!force) {
         SharedLock lock;
         const TypeListing& slot = State.cache.types[type];
-        if (slot.valid) return slot;
+        if (Serves(slot, detail)) return slot;
     }
-    if (NamesDependOnAllTypes()) return RebuildAllListings()[type];
+    if (NamesDependOnAllTypes()) return RebuildAllListings(detail)[type];
     const unsigned long long generation = CurrentGeneration();
     TcContext context;
     if (!LocateTotalCommander(context)) {
@@ -376,24 +405,25 @@ TypeListing GetTypeListing(int type, bool force) {
         return State.cache.types[type];
     }
     std::vector<PluginEntry> raw[4];
-    raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type));
+    raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type), OwnMachineType, detail);
     TypeListing built = BuildTypeListing(type, raw);
+    built.withFiles = detail == RecordDetail::WithFiles;
     StoreTypeListing(type, built, generation);
     return built;
 }
 
-AllTypeListings GetAllTypeListings(bool force) {
+AllTypeListings GetAllTypeListings(bool force, RecordDetail detail) {
     if (!force) {
         SharedLock lock;
         bool allValid = true;
-        for (const TypeListing& slot : State.cache.types) allValid = allValid && slot.valid;
+        for (const TypeListing& slot : State.cache.types) allValid = allValid && Serves(slot, detail);
         if (allValid) {
             AllTypeListings cached;
             for (int type = 0; type < 4; ++type) cached[type] = State.cache.types[type];
             return cached;
         }
     }
-    return RebuildAllListings();
+    return RebuildAllListings(detail);
 }
 
 std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin) {
@@ -421,12 +451,13 @@ std::set<std::wstring> CollectAllExtensions() {
     return all;
 }
 
-ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force) {
+ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force, RecordDetail detail) {
     const unsigned long long generation = CurrentGeneration();
     ExtensionListing listing;
     std::vector<std::wstring> names;
-    const AllTypeListings types = GetAllTypeListings(force);
+    const AllTypeListings types = GetAllTypeListings(force, detail);
     for (int type = 0; type < 4; ++type) {
+        listing.withFiles = listing.withFiles && types[type].withFiles;
         for (const ListingEntry& entry : types[type].entries) {
             std::vector<std::wstring> extensions = EntryExtensions(entry.plugin);
             if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;

@@ -24,15 +24,20 @@ struct ListingEntry {
     std::wstring displayName;
 };
 
+// A listing built with RecordDetail::LinesOnly (`withFiles` false) has the display names, the order
+// and everything wincmd.ini's lines say, but no facts of the plugin files: what finds one entry by
+// its name needs no more, and looks at the files of the entry it found only.
 struct TypeListing {
     std::vector<ListingEntry> entries;
     bool valid = false;
+    bool withFiles = true;
 };
 
 struct ExtensionListing {
     std::vector<ListingEntry> entries;
     std::wstring extension;
     bool valid = false;
+    bool withFiles = true;
 };
 
 using AllTypeListings = std::array<TypeListing, 4>;
@@ -53,14 +58,15 @@ std::wstring PluginStatusText(const PluginEntry& plugin);
 // Marks every listing as stale; the next request rebuilds it.
 void InvalidateListings();
 
-// A copy of one type's listing, rebuilt first when forced or stale. When Total Commander cannot be
-// located it is the cached listing as it stands (possibly empty).
-TypeListing GetTypeListing(int type, bool force);
+// A copy of one type's listing, rebuilt first when forced or stale (or, when `detail` asks for the
+// files, when the cached one was built from the lines only). When Total Commander cannot be located
+// it is the cached listing as it stands (possibly empty).
+TypeListing GetTypeListing(int type, bool force, RecordDetail detail = RecordDetail::WithFiles);
 // All four type listings, from one reading of wincmd.ini when a rebuild is needed (each plugin file
 // looked at once, whichever kinds name it).
-AllTypeListings GetAllTypeListings(bool force);
+AllTypeListings GetAllTypeListings(bool force, RecordDetail detail = RecordDetail::WithFiles);
 // Rebuilds all four listings from one reading of wincmd.ini and stores them.
-AllTypeListings RebuildAllListings();
+AllTypeListings RebuildAllListings(RecordDetail detail = RecordDetail::WithFiles);
 // Builds one type's listing from the raw plugin lists of all four types (the display names of one
 // type may depend on the names of the others).
 TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]);
@@ -70,11 +76,13 @@ TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4])
 std::vector<std::wstring> EntryExtensions(const PluginEntry& plugin);
 std::set<std::wstring> CollectAllExtensions();
 // Builds the listing of one extension folder, stores it as the open one and returns a copy.
-ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force);
+ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force,
+                                       RecordDetail detail = RecordDetail::WithFiles);
 // A copy of the entry that the path names; none when no listing holds it. `retries` 1 rebuilds
 // every listing it consults on a second pass when the first (from the cache) finds nothing; a
 // first pass that had to rebuild a stale listing already read wincmd.ini afresh, and no second
-// follows: one lookup builds a listing at most once.
+// follows: one lookup builds a listing at most once. A listing it has to build it builds from the
+// lines only, and it stores it so: only the plugin file of the entry found is looked at.
 std::optional<ListingEntry> FindListingEntry(const VirtualPath& path, int retries);
 
 // What the last directory listing showed. A listing that succeeded records its folder, its item

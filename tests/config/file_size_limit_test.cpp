@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 size_t FileSizeLimitOfThisRun() {
@@ -48,24 +50,53 @@ std::string Padding(size_t size) {
     return text + std::string(size - text.size() - 2, 'p') + "\r\n";
 }
 
+// One of the files larger than the limit that the run made before setting it (with lines of "p"),
+// moved to `path`, with `head` written over its start: a file that can be read and shortened here,
+// but that no write can copy whole. Empty when none is left.
+std::string TakeOversizedFile(const std::wstring& path, const std::string& head) {
+    const std::wstring folder = EnvText(L"TOVREL_OVERSIZED_FOLDER");
+    for (int i = 1; i <= 4; ++i) {
+        const std::wstring over = folder + L"\\over-" + std::to_wstring(i);
+        if (!FileExistsW(over) || !MoveFileExW(over.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) continue;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        const bool ok = file != INVALID_HANDLE_VALUE &&
+                        WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr) &&
+                        written == head.size();
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        return ok ? ReadBytes(path) : std::string();
+    }
+    return std::string();
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    ListFiles(folder, L"", names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 // Switching off a lister renumbers the others at the top of wincmd.ini and adds [InactivePlugins]
 // at its end, past the limit: the save fails after the top has been written, and puts the old text
-// back, so that wincmd.ini is exactly as it was and the lister is still registered.
+// back, so that wincmd.ini is exactly as it was and the lister is still registered. The backup of
+// the change that failed goes; the older one stays.
 TEST(FileSizeLimit, DISABLED_ASaveThatFailsPartWayLeavesTheFileAsItWas) {
     ExpectTheLimitInEffect();
     if (HasFatalFailure()) return;
     const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "2=c:\\p\\c.wlx", "[Other]"});
     const std::string ini = head + Padding(FileSizeLimitOfThisRun() - head.size() - 16);
     ChangeFixture f(ini);
+    WriteBytes(f.tc.Ini() + L".tovrel-bak", head);
     const std::vector<PluginEntry> before = f.Entries(Lister);
     std::wstring error;
     EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"a"), false, error));
     EXPECT_EQ(error, f.tc.Ini() + L": write failed");
     EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long and begins with "
                                 << f.Ini().substr(0, 60);
-    EXPECT_TRUE(ReadBytes(f.tc.Ini() + L".tovrel-bak") == ini);
+    EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), head);
+    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
     EXPECT_EQ(f.Entries(Lister).size(), before.size());
 }
 
@@ -88,4 +119,38 @@ TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
     EXPECT_FALSE(WriteIniValues(fresh, L"Tovrel", {{L"Editor", std::wstring(FileSizeLimitOfThisRun(), L'e')}}, error));
     EXPECT_EQ(error, fresh + L": write failed");
     EXPECT_FALSE(FileExistsW(fresh));
+}
+
+// wincmd.ini a little larger than the disk has room for, so that its backup cannot be written whole.
+// The older backup stays as it was, whole, and no piece of a new one is left: when the change then
+// fails (another program holds wincmd.ini), and when it is saved (removing a lister with a long
+// detect string makes the file short enough).
+TEST(FileSizeLimit, DISABLED_ABackupThatCannotBeWrittenLeavesTheOlderOne) {
+    ExpectTheLimitInEffect();
+    if (HasFatalFailure()) return;
+    const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx",
+                                    ("1_detect=\"" + std::string(400, 'd') + "\"").c_str(), "[Padding]"});
+    const std::string older = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx"});
+    for (bool saved : {false, true}) {
+        ChangeFixture f("");
+        const std::string ini = TakeOversizedFile(f.tc.Ini(), head);
+        ASSERT_GT(ini.size(), FileSizeLimitOfThisRun()) << "no oversized file left";
+        WriteBytes(f.tc.Ini() + L".tovrel-bak", older);
+        std::wstring error;
+        if (!saved) {
+            const PluginEntry a = f.Entry(Lister, L"a");
+            {
+                WriteLock lock(f.tc.Ini());
+                EXPECT_FALSE(SetPluginEnabled(f.context, a, false, error));
+            }
+            EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)");
+            EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
+        } else {
+            EXPECT_TRUE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error)) << U8(error);
+            EXPECT_LT(f.Ini().size(), ini.size());
+        }
+        const std::string backup = ReadBytes(f.tc.Ini() + L".tovrel-bak");
+        EXPECT_TRUE(backup == older) << (saved ? "saved" : "failed") << ": the backup is " << backup.size() << " bytes long";
+        EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
+    }
 }

@@ -106,3 +106,26 @@ TEST(ListingReads, OneExportCallBuildsAListingAtMostOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListingReads, AnEntryFoundWithoutAListingIsCompleteAndOnlyItsFileIsLookedAt) {
+    // Foo exists only as its "64" file: the page names that file, as a listing shows it. Lone, a
+    // lister too, is not looked at.
+    CrowdedHost fixture("");
+    std::wstring error;
+    ASSERT_TRUE(fixture.host.Reload(error)) << U8(error);  // every listing stale
+    const std::wstring page = fixture.tc.Path(L"page.txt");
+    FileOpenCounter counter;
+    ASSERT_EQ(fixture.host.GetFile(L"\\Lister\\00 Foo", page, 0), 0);
+    const std::string text = ReadBytes(page);
+    EXPECT_NE(text.find(U8(fixture.tc.Path(L"p\\Foo.wlx64"))), std::string::npos) << text;
+    EXPECT_NE(text.find("Version: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("(missing)"), std::string::npos) << text;
+    for (const wchar_t* other : {L"p\\Lone.wlx", L"p\\Big.wcx"}) {
+        const std::wstring path = fixture.tc.Path(other);
+        EXPECT_EQ(counter.Count(path) + counter.Count(path + L"64"), 0u) << U8(path) << "\n" << counter.Report();
+    }
+}
+
+}  // namespace

@@ -1,13 +1,11 @@
 // Installing and uninstalling in a configuration as crowded as real ones: a packer registered for
 // hundreds of extensions and a lister switched off a hundred times. Each distinct file is looked at
-// as often as in the same configuration with one line each, and no plugin file more often than the
-// least work needs: one look at its records (the listing that finds the entry) and one at its
-// identity (the files that other registrations use). Opens are counted, which a busy machine does
-// not change.
+// as often as in the same configuration with one line each, and no other plugin's file more often
+// than the least work needs: one look at its identity (the files that other registrations use). The
+// entry an uninstall removes is found by its name, which the lines alone give: no other plugin's
+// version is read. Opens are counted, which a busy machine does not change.
 
 #include "config/path_identity.h"
-#include "config/plugin_file.h"
-#include "config/plugin_records.h"
 #include "config/string_helpers.h"
 #include "install/install_fixture.h"
 #include "install/used_files.h"
@@ -104,22 +102,18 @@ TEST(CrowdedConfig, NoFileIsOpenedMoreOftenForMoreLinesThatNameIt) {
     }
 }
 
-TEST(CrowdedConfig, EachOtherPluginFileIsLookedAtOnceForItsRecordAndOnceForItsIdentity) {
+TEST(CrowdedConfig, EachOtherPluginFileIsLookedAtOnlyForItsIdentity) {
     for (const Operation& operation : kOperations) {
         SCOPED_TRACE(operation.name);
         Crowded crowded(250, 100);
-        // The least work, done once by hand on the configuration as it stands: one look at every
-        // plugin file for the records of the listing, and one at the identity of every used file.
+        // The least work, done once by hand on the configuration as it stands: one look at the
+        // identity of every used file.
         std::map<std::wstring, size_t> least;
         {
             FileOpenCounter counter;
             for (const wchar_t* file : kPluginFiles)
-                for (const std::wstring& path : {crowded.Plugins(file), crowded.Plugins(std::wstring(file) + L"64")}) {
-                    PluginEntry entry;
-                    entry.path = path;
-                    ReadPluginFileInfo(entry);
+                for (const std::wstring& path : {crowded.Plugins(file), crowded.Plugins(std::wstring(file) + L"64")})
                     IdentifyPath(path);
-                }
             least = crowded.Opens(counter);
         }
         ASSERT_FALSE(least.empty());
