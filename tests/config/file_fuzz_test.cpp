@@ -156,6 +156,18 @@ TEST(FileFuzz, GarbageConfigurationsGiveRecords) {
 
 // A stored path that repeats the variable for a whole megabyte, in every kind of line: reading the
 // records must take one pass over it, not one per occurrence.
+namespace {
+
+// Milliseconds of processor time (user and kernel) the calling thread has used.
+ULONGLONG ThreadProcessorMs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000; };
+    return ms(kernel) + ms(user);
+}
+
+}  // namespace
+
 TEST(FileFuzz, PatternFilledLongLinesAreReadQuickly) {
     std::string pattern;
     while (pattern.size() < (1u << 20)) pattern += pattern.size() % 32 ? "%commander_path%" : "%COMMANDER_PATH%";
@@ -168,13 +180,15 @@ TEST(FileFuzz, PatternFilledLongLinesAreReadQuickly) {
     TcContext context;
     std::wstring error;
     ASSERT_TRUE(context.Locate(error));
-    const ULONGLONG start = GetTickCount64();
+    // The processor time of this thread, not the clock: on a busy machine the clock also counts the
+    // time the thread waited for a processor.
+    const ULONGLONG start = ThreadProcessorMs();
     for (int kind = Lister; kind <= FileSystem; ++kind) {
         std::vector<PluginEntry> entries = LoadPluginEntries(context, static_cast<PluginType>(kind));
         ASSERT_EQ(entries.size(), 1u) << kind;
         EXPECT_EQ(entries[0].path.size(), (pattern.size() / 16) * context.commanderPath.size()) << kind;
     }
-    EXPECT_LT(GetTickCount64() - start, 20000u);
+    EXPECT_LT(ThreadProcessorMs() - start, 20000u);
 }
 
 TEST(FileFuzz, HostileAndTruncatedPeFiles) {

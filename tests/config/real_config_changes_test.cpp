@@ -191,126 +191,125 @@ std::vector<std::wstring> ExpectedAfterRoundTrip(const std::vector<PluginEntry>&
 
 }  // namespace
 
-TEST(RealConfigurations, DisablingAndEnablingGivesBackTheSameRecords) {
-    int roundTrips = 0;
-    for (const std::wstring& folder : RealConfigFolders()) {
-        RealCopy copy(folder);
-        for (PluginType type : kTypes) {
-            const std::vector<PluginEntry> before = copy.Entries(type);
-            for (const PluginEntry& entry : before) {
-                if (!entry.enabled) continue;
-                const std::string what = copy.Name() + " " + U8(Describe(entry)) + ": ";
-                copy.Restore();
-                std::wstring error;
-                ASSERT_TRUE(SetPluginEnabled(copy.context, entry, false, error)) << what << U8(error);
-                PluginEntry disabled = entry;
-                disabled.enabled = false;
-                ASSERT_TRUE(SetPluginEnabled(copy.context, disabled, true, error)) << what << U8(error);
-                std::vector<std::wstring> after = DescribeAll(copy.Entries(type), type != Packer);
-                if (type == Packer) std::sort(after.begin(), after.end());
-                EXPECT_EQ(after, ExpectedAfterRoundTrip(before, entry)) << what;
-                ExpectOnlyTouchedSectionsChanged(copy, TouchedBy(type), what);
-                ++roundTrips;
-            }
-        }
-    }
-    EXPECT_GT(roundTrips, 0) << "the shared test data is missing";
-}
+// Each configuration is a test of its own, so that one test stays short on a busy machine.
+class RealConfigurations : public testing::TestWithParam<std::wstring> {};
 
-TEST(RealConfigurations, MovingListersAndContentPluginsKeepsPositionsDense) {
-    for (const std::wstring& folder : RealConfigFolders()) {
-        RealCopy copy(folder);
-        for (PluginType type : {Lister, Content}) {
-            std::vector<std::wstring> order;  // stored path and detect string of each enabled entry
-            for (const PluginEntry& entry : copy.Entries(type))
-                if (entry.enabled) order.push_back(entry.rawPath + L"|" + entry.detect);
-            const int count = static_cast<int>(order.size());
-            for (int subject : {0, count - 1}) {
-                if (count == 0) break;
-                int at = subject;
-                for (int target = 0; target < count; ++target) {
-                    const std::string what = copy.Name() + " type " + std::to_string(type) + " from " +
-                                             std::to_string(at) + " to " + std::to_string(target) + ": ";
-                    const std::vector<PluginEntry> entries = copy.Entries(type);
-                    std::wstring error;
-                    ASSERT_TRUE(MovePlugin(copy.context, entries[at], target, error)) << what << U8(error);
-                    std::wstring moving = order[at];
-                    order.erase(order.begin() + at);
-                    order.insert(order.begin() + target, moving);
-                    at = target;
-
-                    std::vector<std::wstring> now;
-                    for (const PluginEntry& entry : copy.Entries(type)) {
-                        if (!entry.enabled) continue;
-                        EXPECT_EQ(entry.position, static_cast<int>(now.size())) << what;
-                        now.push_back(entry.rawPath + L"|" + entry.detect);
-                    }
-                    ASSERT_EQ(now, order) << what;
-                }
-            }
-            ExpectOnlyTouchedSectionsChanged(copy, {ToLowerCase(PluginSectionNames[type])}, copy.Name() + " moves: ");
+TEST_P(RealConfigurations, DisablingAndEnablingGivesBackTheSameRecords) {
+    RealCopy copy(GetParam());
+    for (PluginType type : kTypes) {
+        const std::vector<PluginEntry> before = copy.Entries(type);
+        for (const PluginEntry& entry : before) {
+            if (!entry.enabled) continue;
+            const std::string what = copy.Name() + " " + U8(Describe(entry)) + ": ";
             copy.Restore();
+            std::wstring error;
+            ASSERT_TRUE(SetPluginEnabled(copy.context, entry, false, error)) << what << U8(error);
+            PluginEntry disabled = entry;
+            disabled.enabled = false;
+            ASSERT_TRUE(SetPluginEnabled(copy.context, disabled, true, error)) << what << U8(error);
+            std::vector<std::wstring> after = DescribeAll(copy.Entries(type), type != Packer);
+            if (type == Packer) std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, ExpectedAfterRoundTrip(before, entry)) << what;
+            ExpectOnlyTouchedSectionsChanged(copy, TouchedBy(type), what);
         }
     }
 }
 
-TEST(RealConfigurations, RemovingAPluginRemovesItsLinesAndNothingElse) {
-    for (const std::wstring& folder : RealConfigFolders()) {
-        RealCopy copy(folder);
-        for (PluginType type : kTypes) {
-            const std::vector<PluginEntry> before = copy.Entries(type);
-            for (const PluginEntry& entry : before) {
-                const std::string what = copy.Name() + " " + U8(Describe(entry)) + ": ";
-                copy.Restore();
+TEST_P(RealConfigurations, MovingListersAndContentPluginsKeepsPositionsDense) {
+    RealCopy copy(GetParam());
+    for (PluginType type : {Lister, Content}) {
+        std::vector<std::wstring> order;  // stored path and detect string of each enabled entry
+        for (const PluginEntry& entry : copy.Entries(type))
+            if (entry.enabled) order.push_back(entry.rawPath + L"|" + entry.detect);
+        const int count = static_cast<int>(order.size());
+        for (int subject : {0, count - 1}) {
+            if (count == 0) break;
+            int at = subject;
+            for (int target = 0; target < count; ++target) {
+                const std::string what = copy.Name() + " type " + std::to_string(type) + " from " +
+                                         std::to_string(at) + " to " + std::to_string(target) + ": ";
+                const std::vector<PluginEntry> entries = copy.Entries(type);
                 std::wstring error;
-                ASSERT_TRUE(RemovePluginEntries(copy.context, entry, error)) << what << U8(error);
-                const std::vector<PluginEntry> after = copy.Entries(type);
+                ASSERT_TRUE(MovePlugin(copy.context, entries[at], target, error)) << what << U8(error);
+                std::wstring moving = order[at];
+                order.erase(order.begin() + at);
+                order.insert(order.begin() + target, moving);
+                at = target;
 
-                // Its own records: one active registration fewer (a file registered twice keeps the
-                // other one), and no inactive one.
-                auto own = [&](const std::vector<PluginEntry>& list, bool enabled) {
-                    return std::count_if(list.begin(), list.end(), [&](const PluginEntry& x) {
-                        return x.enabled == enabled && SamePlugin(copy.context, x, entry);
-                    });
-                };
-                const long activeBefore = own(before, true);
-                const long expectedActive = type == Packer ? 0 : std::max(0L, activeBefore - 1);
-                EXPECT_EQ(own(after, true), expectedActive) << what;
-                EXPECT_EQ(own(after, false), 0) << what;
-
-                // Everyone else's: unchanged, in order; positions stay dense.
-                auto others = [&](const std::vector<PluginEntry>& list) {
-                    std::vector<std::wstring> result;
-                    for (const PluginEntry& x : list)
-                        if (!SamePlugin(copy.context, x, entry) || (x.enabled && type != Packer))
-                            result.push_back(Describe(x, !x.enabled));
-                    return result;
-                };
-                std::vector<std::wstring> expected = others(before), got = others(after);
-                if (activeBefore > 0 && type != Packer) {
-                    // The one registration removed is the entry's own (or the first of its file).
-                    auto removed = std::find(expected.begin(), expected.end(), Describe(entry, false));
-                    if (entry.enabled && removed != expected.end()) expected.erase(removed);
+                std::vector<std::wstring> now;
+                for (const PluginEntry& entry : copy.Entries(type)) {
+                    if (!entry.enabled) continue;
+                    EXPECT_EQ(entry.position, static_cast<int>(now.size())) << what;
+                    now.push_back(entry.rawPath + L"|" + entry.detect);
                 }
-                if (!entry.enabled && type != Packer && activeBefore > 0) {
-                    // A disabled record also takes an active registration of its file along.
-                    EXPECT_EQ(got.size() + 1, expected.size()) << what;
-                } else {
-                    EXPECT_EQ(got, expected) << what;
-                }
-                int position = 0;
-                for (const PluginEntry& x : after)
-                    if (x.enabled && type != Packer) { EXPECT_EQ(x.position, position++) << what; }
-                ExpectOnlyTouchedSectionsChanged(copy, TouchedBy(type), what);
+                ASSERT_EQ(now, order) << what;
             }
         }
+        ExpectOnlyTouchedSectionsChanged(copy, {ToLowerCase(PluginSectionNames[type])}, copy.Name() + " moves: ");
+        copy.Restore();
     }
 }
+
+TEST_P(RealConfigurations, RemovingAPluginRemovesItsLinesAndNothingElse) {
+    RealCopy copy(GetParam());
+    for (PluginType type : kTypes) {
+        const std::vector<PluginEntry> before = copy.Entries(type);
+        for (const PluginEntry& entry : before) {
+            const std::string what = copy.Name() + " " + U8(Describe(entry)) + ": ";
+            copy.Restore();
+            std::wstring error;
+            ASSERT_TRUE(RemovePluginEntries(copy.context, entry, error)) << what << U8(error);
+            const std::vector<PluginEntry> after = copy.Entries(type);
+
+            // Its own records: one active registration fewer (a file registered twice keeps the
+            // other one), and no inactive one.
+            auto own = [&](const std::vector<PluginEntry>& list, bool enabled) {
+                return std::count_if(list.begin(), list.end(), [&](const PluginEntry& x) {
+                    return x.enabled == enabled && SamePlugin(copy.context, x, entry);
+                });
+            };
+            const long activeBefore = own(before, true);
+            const long expectedActive = type == Packer ? 0 : std::max(0L, activeBefore - 1);
+            EXPECT_EQ(own(after, true), expectedActive) << what;
+            EXPECT_EQ(own(after, false), 0) << what;
+
+            // Everyone else's: unchanged, in order; positions stay dense.
+            auto others = [&](const std::vector<PluginEntry>& list) {
+                std::vector<std::wstring> result;
+                for (const PluginEntry& x : list)
+                    if (!SamePlugin(copy.context, x, entry) || (x.enabled && type != Packer))
+                        result.push_back(Describe(x, !x.enabled));
+                return result;
+            };
+            std::vector<std::wstring> expected = others(before), got = others(after);
+            if (activeBefore > 0 && type != Packer) {
+                // The one registration removed is the entry's own (or the first of its file).
+                auto removed = std::find(expected.begin(), expected.end(), Describe(entry, false));
+                if (entry.enabled && removed != expected.end()) expected.erase(removed);
+            }
+            if (!entry.enabled && type != Packer && activeBefore > 0) {
+                // A disabled record also takes an active registration of its file along.
+                EXPECT_EQ(got.size() + 1, expected.size()) << what;
+            } else {
+                EXPECT_EQ(got, expected) << what;
+            }
+            int position = 0;
+            for (const PluginEntry& x : after)
+                if (x.enabled && type != Packer) { EXPECT_EQ(x.position, position++) << what; }
+            ExpectOnlyTouchedSectionsChanged(copy, TouchedBy(type), what);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, RealConfigurations, testing::ValuesIn(RealConfigFolders()),
+                         [](const testing::TestParamInfo<std::wstring>& info) { return RealConfigTestName(info.param); });
+
+TEST(RealConfigurationData, IsThere) { EXPECT_FALSE(RealConfigFolders().empty()) << "the shared test data is missing"; }
 
 // Real configuration 07 keeps N_date and N_flags for four of its seven content plugins, in a run of
 // their own at the end of [ContentPlugins]. Whatever renumbers the plugins takes each one's keys
 // along, and a plugin that leaves the section takes its keys with it; the rest of the file stays.
-TEST(RealConfigurations, ContentPluginKeysTravelWithTheirPlugin) {
+TEST(RealConfiguration07, ContentPluginKeysTravelWithTheirPlugin) {
     const std::wstring folder = RealConfigFolder(L"07-");
     ASSERT_FALSE(folder.empty()) << "the shared test data is missing";
     RealCopy copy(folder);

@@ -109,12 +109,7 @@ std::string Encoded(const std::wstring& ascii, size_t unit) {
     return out;
 }
 
-std::string FolderName(const testing::TestParamInfo<std::wstring>& info) {
-    std::string name = "f" + U8(info.param.substr(info.param.find_last_of(L'\\') + 1));
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string FolderName(const testing::TestParamInfo<std::wstring>& info) { return RealConfigTestName(info.param); }
 
 class RealConfig : public testing::TestWithParam<std::wstring> {
 protected:

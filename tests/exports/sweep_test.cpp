@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -99,24 +101,32 @@ class SweepInEveryView : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(SweepInEveryView, RealConfigurations) {
-    const std::string settings = kViews[GetParam()];
+// Each real configuration in each view is a test of its own, so that one test stays short on a busy
+// machine.
+class SweepRealConfig : public ::testing::TestWithParam<std::tuple<int, std::wstring>> {};
+
+TEST_P(SweepRealConfig, EveryEntryAnswers) {
+    const std::string settings = kViews[std::get<0>(GetParam())];
     const bool listView = !settings.empty();
-    for (const std::wstring& folder : RealConfigFolders()) {
-        SCOPED_TRACE(U8(folder));
-        TcFolder tc;
-        CopyTree(folder, tc.dir.path());
-        WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n" + settings);
-        tchost::TcHost host;
-        tchost::HostOptions options;
-        options.commanderPath = tc.dir.path();
-        std::wstring error;
-        ASSERT_TRUE(host.Start(options, error)) << U8(error);
-        SweepResult sweep = Sweep(host, 5);
-        if (listView) ExpectRootMatchesTypeFolders(host, sweep);
-        EXPECT_TRUE(host.requests.empty());
-    }
+    TcFolder tc;
+    CopyTree(std::get<1>(GetParam()), tc.dir.path());
+    WriteBytes(tc.Path(L"fsplugin.ini"), "[Tovrel]\r\n" + settings);
+    tchost::TcHost host;
+    tchost::HostOptions options;
+    options.commanderPath = tc.dir.path();
+    std::wstring error;
+    ASSERT_TRUE(host.Start(options, error)) << U8(error);
+    SweepResult sweep = Sweep(host, 5);
+    if (listView) ExpectRootMatchesTypeFolders(host, sweep);
+    EXPECT_TRUE(host.requests.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, SweepRealConfig,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::ValuesIn(RealConfigFolders())),
+                         [](const ::testing::TestParamInfo<std::tuple<int, std::wstring>>& info) {
+                             return "view" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    RealConfigTestName(std::get<1>(info.param));
+                         });
 
 // Names a hostile or careless wincmd.ini can hold: an extension "\" (from a detect string and from a
 // packer key), extensions with a backslash or a NUL inside, file-system names "..", "." and "a\b",

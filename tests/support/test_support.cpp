@@ -247,6 +247,13 @@ std::vector<std::wstring> RealConfigFolders() {
     return folders;
 }
 
+std::string RealConfigTestName(const std::wstring& folder) {
+    std::string name = "f" + U8(folder.substr(folder.find_last_of(L'\\') + 1));
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 std::wstring RealConfigFolder(const std::wstring& marker) {
     for (const std::wstring& folder : RealConfigFolders())
         if (folder.find(marker) != std::wstring::npos) return folder;

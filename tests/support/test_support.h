@@ -116,6 +116,8 @@ std::wstring ProgramFolder();
 std::wstring TestDataFolder();
 // The real wincmd.ini configurations, one folder each.
 std::vector<std::wstring> RealConfigFolders();
+// A name for a test of one of those folders: "f" and its name, with "_" for every other character.
+std::string RealConfigTestName(const std::wstring& folder);
 // The real configuration whose folder name holds `marker` (such as L"07-"); empty when none does.
 std::wstring RealConfigFolder(const std::wstring& marker);
 // Adds every file below root + relative to `out`, each as relative + "\\<path>" (from the root:

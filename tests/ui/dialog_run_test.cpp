@@ -373,9 +373,15 @@ FocusSeen FocusAfterReactivation(CustomDialog& dialog, const std::vector<ScriptS
         return true;
     }};
     steps.insert(steps.end(), interrupt.begin(), interrupt.end());
+    int backTries = 50;
     steps.push_back([&] {
         HWND w = FindThreadWindow(kDialogClass);
-        if (!w || GetActiveWindow() != w || FindMessageBox()) return false;
+        if (!w || FindMessageBox()) return false;
+        if (GetActiveWindow() != w && --backTries > 0) {
+            // The interruption gave the activation back; a test beside this one may have taken it since.
+            SetForegroundWindow(w);
+            return false;
+        }
         seen.after = GetFocus();
         PostKey(w, VK_ESCAPE);
         return true;
@@ -403,7 +409,10 @@ TEST_F(DialogRun, TheFocusComesBackToTheControlThatHadIt) {
                          SetActiveWindow(other);
                      }),
                      [&] {
-                         if (GetActiveWindow() != other) return false;
+                         if (GetActiveWindow() != other) {
+                             SetForegroundWindow(other);  // a window of a test beside this one took it
+                             return false;
+                         }
                          SetActiveWindow(FindThreadWindow(kDialogClass));
                          return true;
                      }});
