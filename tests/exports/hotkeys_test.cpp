@@ -543,6 +543,9 @@ TEST(Hotkeys, KeysTypedBeforeTheCaretFoundTheToggledPluginActOnIt) {
         Keys typed;
         for (const Keys& keys : c.keys) typed.insert(typed.end(), keys.begin(), keys.end());
         ASSERT_TRUE(host.SendKeys(typed, 400));
+        // On a busy machine the last toggle and the caret's way to it can take longer than that.
+        const auto done = [&] { return p.Ini() == c.ini && (!c.caret || CaretItem(host) == c.caret); };
+        for (DWORD start = GetTickCount(); !done() && GetTickCount() - start < 10000;) host.PumpMessages(20);
         EXPECT_EQ(p.Ini(), c.ini) << c.what;
         if (c.caret) EXPECT_EQ(CaretItem(host), c.caret) << c.what;
     }

@@ -748,6 +748,12 @@ bool TcHost::SendKeys(const std::vector<KeyEvent>& events, DWORD settle) {
         inputs.push_back(input);
     }
     UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // Every key is taken from the queue (and through the hooks) before the settle time starts: on a
+    // busy machine the typed keys can still be on their way when a fixed time has passed.
+    const DWORD start = GetTickCount();
+    do {
+        PumpMessages(10);
+    } while (HIWORD(GetQueueStatus(QS_INPUT)) != 0 && GetTickCount() - start < 10000);
     PumpMessages(settle);
     return sent == inputs.size();
 }

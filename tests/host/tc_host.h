@@ -303,7 +303,8 @@ public:
 
     // Keyboard input as a person types it (SendInput), which reaches the plugin's keyboard hook when
     // this thread dispatches it; posted key messages would not. Needs the panel shown
-    // (options.showWindow) and focused. Each call dispatches for `settle` milliseconds afterwards.
+    // (options.showWindow) and focused. Each call dispatches until the keys have been taken from the
+    // queue, and then for `settle` milliseconds.
     struct KeyEvent {
         WORD key;
         bool down;

@@ -7,6 +7,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cwctype>
 
 using namespace installtest;
@@ -95,7 +96,14 @@ TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
         // Time-outs from 0 to 150 ms end the extractor at every moment of its start on a fast or a
         // busy machine.
         for (DWORD timeout = 0; timeout <= 150; timeout += 3) {
-            EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout), static_cast<long>(STILL_ACTIVE));
+            long result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+            if (result == -1) {
+                // Wine on a busy machine fails to start a process now and then: once more.
+                printf("the extractor could not be started (error %lu); once more\n",
+                       static_cast<unsigned long>(GetLastError()));
+                result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+            }
+            EXPECT_EQ(result, static_cast<long>(STILL_ACTIVE)) << "time-out " << timeout << " ms, error " << GetLastError();
             ASSERT_EQ(started.Running(), 0u) << "left running after a time-out of " << timeout << " ms";
         }
     }

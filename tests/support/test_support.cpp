@@ -73,9 +73,22 @@ ChildCase::ChildCase(const std::string& fullCaseName, const std::wstring& progra
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
     fflush(stdout);
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
-        return;
+    // On a busy machine wine can fail to start a process now and then (seen: a child that never
+    // printed a line): a start that failed is tried again, and said.
+    for (int attempt = 1; !CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                          folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+         ++attempt) {
+        const DWORD error = GetLastError();
+        printf("child case %s could not be started (error %lu, attempt %d)\n", fullCaseName.c_str(),
+               static_cast<unsigned long>(error), attempt);
+        fflush(stdout);
+        if (attempt == 3) {
+            ADD_FAILURE() << "child case " << fullCaseName << " could not be started: error " << error;
+            return;
+        }
+        Sleep(500);
+        commandLine = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
+    }
     CloseHandle(process.hThread);
     process_ = process.hProcess;
 }

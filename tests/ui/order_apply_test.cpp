@@ -323,17 +323,22 @@ TEST(ApplyTabOrder, RealConfigurationsReversed) {
 }
 
 // The same files as one move and one save per row, on every real configuration (its redirect targets
-// included) and on one file registered three times, for several new orders of each tab.
+// included; one test each) and on one file registered three times, for several new orders of each tab.
+class ApplyTabOrderReal : public testing::TestWithParam<std::wstring> {};
+
+TEST_P(ApplyTabOrderReal, WritesWhatOneMoveAtATimeWrites) {
+    TcFolder tc;
+    CopyTree(GetParam(), tc.dir.path());
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error)) << U8(error);
+    ExpectTheSameFilesAsOneMoveAtATime(tc.dir.path(), context);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, ApplyTabOrderReal, testing::ValuesIn(RealConfigFolders()),
+                         [](const testing::TestParamInfo<std::wstring>& info) { return RealConfigTestName(info.param); });
+
 TEST(ApplyTabOrder, WritesWhatOneMoveAtATimeWrites) {
-    for (const std::wstring& source : RealConfigFolders()) {
-        SCOPED_TRACE(U8(source.substr(source.find_last_of(L'\\') + 1)));
-        TcFolder tc;
-        CopyTree(source, tc.dir.path());
-        TcContext context;
-        std::wstring error;
-        ASSERT_TRUE(context.Locate(error)) << U8(error);
-        ExpectTheSameFilesAsOneMoveAtATime(tc.dir.path(), context);
-    }
     ChangeFixture twins(Lines({"[ListerPlugins]", "0=c:\\p\\twin.wlx", "0_detect=\"EXT=\"A\"\"", "1=c:\\p\\other.wlx",
                                "2=c:\\p\\TWIN.wlx", "2_detect=\"EXT=\"B\"\"", "3=%COMMANDER_PATH%\\..\\p\\twin.wlx",
                                "3_detect=\"EXT=\"C\"\"", "4=c:\\p\\twin.wlx", "[FileSystemPlugins]", "A=c:\\p\\a.wfx",
