@@ -6,31 +6,140 @@
 
 namespace {
 
-// The identity of a file or a folder (folders open only with backup semantics). Links are followed:
-// the identity is that of the place they lead to.
-FileIdentity QueryPlaceIdentity(const std::wstring& path) {
-    FileIdentity identity;
-    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (file && GetFileInformationByHandle(file.Get(), &info) && (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.indexHigh = info.nFileIndexHigh;
-        identity.indexLow = info.nFileIndexLow;
-        identity.known = true;
-    }
-    return identity;
+HANDLE OpenPlace(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The identity of a folder above a path, looked up once per set of lookups.
-FileIdentity ParentIdentity(const std::wstring& parent, FolderIdentities* looked) {
-    if (!looked) return QueryPlaceIdentity(parent);
-    std::wstring key = parent;
+// The system's status block of a query: its result and how many bytes it wrote.
+struct StatusBlock {
+    union {
+        LONG status;
+        void* pointer;
+    };
+    ULONG_PTR information;
+};
+using QueryInformationFunction = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
+const int kFileInternalInformation = 6;
+
+QueryInformationFunction QueryInformation() {
+    static const QueryInformationFunction function = reinterpret_cast<QueryInformationFunction>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile"));
+    return function;
+}
+
+// The file index of an open file or folder, through the system's own query: the usual query for a
+// handle also asks the volume for its serial number, which costs about ten times the open on some
+// systems, and is asked below only where two indexes agree. 0 when it cannot be told.
+uint64_t FileIndex(HANDLE file) {
+    LARGE_INTEGER index{};
+    StatusBlock status{};
+    const QueryInformationFunction query = QueryInformation();
+    if (query && query(file, &status, &index, sizeof index, kFileInternalInformation) >= 0)
+        return static_cast<uint64_t>(index.QuadPart);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return 0;
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// Opens both places and compares what identifies a file: its index and its volume. Links are
+// followed: the identity is that of the place they lead to. Folders open with backup semantics.
+// Unknown (neither true nor false) is reported as `known` false.
+bool SameOpenedPlace(const std::wstring& a, const std::wstring& b, bool& known) {
+    known = false;
+    FileHandle fileA(OpenPlace(a));
+    FileHandle fileB(OpenPlace(b));
+    if (!fileA || !fileB) return false;
+    const uint64_t indexA = FileIndex(fileA.Get());
+    const uint64_t indexB = FileIndex(fileB.Get());
+    if (indexA == 0 || indexB == 0) return false;
+    known = true;
+    if (indexA != indexB) return false;
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    // Agreeing indexes whose volumes can no longer be told speak for one place.
+    return !GetFileInformationByHandle(fileA.Get(), &infoA) || !GetFileInformationByHandle(fileB.Get(), &infoB) ||
+           infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber;
+}
+
+uint64_t FileTimeNumber(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::wstring LookKey(const std::wstring& longPath) {
+    std::wstring key = longPath;
     for (wchar_t& c : key)
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    auto found = looked->find(key);
-    if (found == looked->end()) found = looked->emplace(std::move(key), QueryPlaceIdentity(parent)).first;
+    return key;
+}
+
+PlaceLook LookAtNow(const std::wstring& longPath) {
+    PlaceLook look;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(longPath.c_str(), GetFileExInfoStandard, &data)) return look;
+    look.exists = true;
+    look.attributes = data.dwFileAttributes;
+    look.created = FileTimeNumber(data.ftCreationTime);
+    look.lastWrite = FileTimeNumber(data.ftLastWriteTime);
+    look.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return look;
+}
+
+PlaceLook LookAt(const std::wstring& longPath, PlaceLooks* looks) {
+    if (!looks) return LookAtNow(longPath);
+    std::wstring key = LookKey(longPath);
+    auto found = looks->find(key);
+    if (found == looks->end()) found = looks->emplace(std::move(key), LookAtNow(longPath)).first;
     return found->second;
+}
+
+bool SameLook(const PlaceLook& a, const PlaceLook& b) {
+    return a.exists == b.exists && a.attributes == b.attributes && a.created == b.created &&
+           a.lastWrite == b.lastWrite && a.size == b.size;
+}
+
+bool IsLink(const PlaceLook& look) { return (look.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+size_t RootLength(const std::wstring& path);
+
+// The last component of a long path; "" for a root.
+std::wstring LastName(const std::wstring& path) {
+    const size_t root = RootLength(path);
+    const size_t sep = path.rfind(L'\\');
+    return path.size() <= root || sep == std::wstring::npos ? std::wstring() : path.substr(sep + 1);
+}
+
+// Whether two folders could be one, by what their long paths and looks show. A folder has no second
+// name of its own (no hard link): another spelling of it differs in the part above it (a drive
+// letter, a share, a link on the way), and ends in its name, unless it is itself a drive's root or
+// a link (which shows in its look). Folders made in one tick of the file system's clock show the same
+// look; their names tell them apart without opening them.
+bool MayBeOneFolder(const std::wstring& a, const std::wstring& b, PlaceLooks* looks) {
+    const std::wstring nameA = LastName(a), nameB = LastName(b);
+    if (nameA.empty() || nameB.empty() || SameFilePath(nameA, nameB)) return true;
+    return !looks || IsLink(LookAt(a, looks)) || IsLink(LookAt(b, looks));
+}
+
+// Two places that both exist, whose long paths differ. Looked at in one moment, one file shows the
+// same attributes, times and size under every name, so places whose looks differ are two places
+// and are not opened; a link shows its own look, not that of the place it leads to, so it is
+// always opened. Without looks (`looks` null), both are opened.
+bool SameExistingPlace(const std::wstring& a, const std::wstring& b, PlaceLooks* looks) {
+    if (looks) {
+        const PlaceLook lookA = LookAt(a, looks);
+        const PlaceLook lookB = LookAt(b, looks);
+        if (!lookA.exists || !lookB.exists) return false;
+        if (!IsLink(lookA) && !IsLink(lookB)) {
+            if (!SameLook(lookA, lookB)) return false;
+            if ((lookA.attributes & FILE_ATTRIBUTE_DIRECTORY) && !MayBeOneFolder(a, b, looks)) return false;
+        }
+    }
+    bool known = false;
+    return SameOpenedPlace(a, b, known);
+}
+
+bool SamePlaceIn(const PathIdentity& a, const PathIdentity& b, PlaceLooks* looks) {
+    if (SameFilePath(a.longPath, b.longPath)) return true;
+    return SameExistingPlace(a.longPath, b.longPath, looks);
 }
 
 // The length of the root part: "C:\" (3), "\\server\share\" or "\\?\C:\"; 0 when none is seen.
@@ -101,34 +210,61 @@ std::wstring ShortFolderForm(const std::wstring& path) {
 PathIdentity IdentifyPath(const std::wstring& path) {
     PathIdentity identity;
     identity.longPath = LongFullPath(path);
-    identity.file = QueryPlaceIdentity(identity.longPath);
     return identity;
 }
 
-bool SamePlace(const PathIdentity& a, const PathIdentity& b) {
-    if (a.file.known && b.file.known) return SameFile(a.file, b.file);
-    return SameFilePath(a.longPath, b.longPath);
+void WithSteadyLooks(const std::wstring& anchor, const std::function<void(PlaceLooks*)>& work) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PlaceLooks looks;
+        const PlaceLook before = LookAt(anchor, &looks);
+        work(&looks);
+        if (SameLook(before, LookAtNow(anchor))) return;
+    }
+    work(nullptr);  // changing all along: the files themselves are asked
 }
 
-bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, FolderIdentities* looked) {
-    if (SamePlace(path, folder)) return true;
-    const std::wstring& inner = path.longPath;
-    std::wstring outer = folder.longPath;
-    if (!outer.empty() && outer.back() != L'\\') outer += L'\\';
-    if (inner.size() > outer.size() && EqualPaths(inner, outer.size(), outer)) return true;
-    if (!folder.file.known || !path.file.known) return false;
+bool SamePlace(const PathIdentity& a, const PathIdentity& b, PlaceLooks* looks) {
+    if (looks) return SamePlaceIn(a, b, looks);
+    if (SameFilePath(a.longPath, b.longPath)) return true;
+    bool same = false;
+    WithSteadyLooks(a.longPath, [&](PlaceLooks* steady) { same = SamePlaceIn(a, b, steady); });
+    return same;
+}
+
+namespace {
+
+// The walk of IsAtOrBelow for paths whose long paths do not show it.
+bool BelowByIdentity(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
+    if (SamePlaceIn(path, folder, looks)) return true;
+    if (looks && (!LookAt(path.longPath, looks).exists || !LookAt(folder.longPath, looks).exists)) return false;
     // Another spelling the text does not show (a second drive letter, a link): compare the folder
     // with each folder the path lies in. Only for a path that exists: where it does not, neither
     // do the folders it names beyond those the long path has spelled out already.
+    const std::wstring& inner = path.longPath;
     const size_t root = RootLength(inner);
     std::wstring parent = inner;
     while (parent.size() > root) {
         const size_t sep = parent.rfind(L'\\');
         if (sep == std::wstring::npos || sep + 1 < root) break;
         parent.resize(sep + 1 == root ? root : sep);  // "C:\a" becomes "C:\", the root keeps its backslash
-        if (SameFile(ParentIdentity(parent, looked), folder.file)) return true;
+        if (MayBeOneFolder(parent, folder.longPath, looks) && SameExistingPlace(parent, folder.longPath, looks))
+            return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
+    if (SameFilePath(path.longPath, folder.longPath)) return true;
+    const std::wstring& inner = path.longPath;
+    std::wstring outer = folder.longPath;
+    if (!outer.empty() && outer.back() != L'\\') outer += L'\\';
+    if (inner.size() > outer.size() && EqualPaths(inner, outer.size(), outer)) return true;
+    if (looks) return BelowByIdentity(path, folder, looks);
+    bool below = false;
+    WithSteadyLooks(folder.longPath, [&](PlaceLooks* steady) { below = BelowByIdentity(path, folder, steady); });
+    return below;
 }
 
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder) {

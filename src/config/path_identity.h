@@ -6,6 +6,8 @@
 
 #include "config/file_io.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -22,23 +24,40 @@ std::wstring ShortPathForm(const std::wstring& path);
 // The same for the folders only: the last component (the file name) stays as it is.
 std::wstring ShortFolderForm(const std::wstring& path);
 
+// A path as every comparison below takes it: its long path. Where the long paths differ, the places
+// themselves are looked at (and, where that does not tell them apart, opened) when they are compared.
 struct PathIdentity {
     std::wstring longPath;  // LongFullPath
-    FileIdentity file;      // known when the file or folder exists and the system tells its index
 };
 
 PathIdentity IdentifyPath(const std::wstring& path);
 
-// One place: the same volume and index when both are known, else the same long path.
-bool SamePlace(const PathIdentity& a, const PathIdentity& b);
+// What a look at a place tells without opening it (the system's attributes of a path): whether it
+// is there, its attributes, times and size. At one moment, one file shows one look under every name.
+struct PlaceLook {
+    bool exists = false;
+    unsigned long attributes = 0;
+    uint64_t created = 0;
+    uint64_t lastWrite = 0;
+    uint64_t size = 0;
+};
 
-// The identities of the folders that an operation looked up, by their long path (lower-cased): one
-// that compares many files with folders looks each folder above them up once.
-using FolderIdentities = std::unordered_map<std::wstring, FileIdentity>;
+// Looks taken at one moment, by long path (lower-cased), each place's once: one that compares many
+// files with a few places looks at each folder above them once, and opens a file only where its
+// look agrees with that of the place it is compared with.
+using PlaceLooks = std::unordered_map<std::wstring, PlaceLook>;
+
+// Runs `work` with a set of looks, and again with a new set while `anchor` (the place every other one
+// is compared with) changed under it: a change of the place under another name would make its looks
+// disagree. After three runs that saw it change, runs it once more with none, which opens the files.
+void WithSteadyLooks(const std::wstring& anchor, const std::function<void(PlaceLooks*)>& work);
+
+// One place: the same long path, or (for two that exist) the same volume and file index. Compared
+// with `looks` when they are given (see WithSteadyLooks), else with looks of its own moment.
+bool SamePlace(const PathIdentity& a, const PathIdentity& b, PlaceLooks* looks = nullptr);
 
 // True when `path` is `folder` or lies anywhere below it: its long path begins with the folder's, or
-// (for a path that exists) the folder's volume and index are those of one of the folders it lies in.
-// Those folders are looked up through `looked` when it is given.
-bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, FolderIdentities* looked = nullptr);
+// (for a path that exists) the folder is, by volume and index, one of the folders it lies in.
+bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks = nullptr);
 // Below the folder, not the folder itself.
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder);

@@ -6,12 +6,13 @@
 ExistingRegistration FindExistingRegistration(const UsedFiles& used, PluginType type, const std::wstring& pluginPath) {
     ExistingRegistration existing;
     const PathIdentity own[2] = {IdentifyPath(pluginPath), IdentifyPath(PluginTwinPath(pluginPath))};
-    for (const UsedRegistration& registration : used.registrations) {
-        if (registration.type != type) continue;
-        const PathIdentity& named = used.files[registration.file];
-        if (!SamePlace(named, own[0]) && !SamePlace(named, own[1])) continue;
-        existing.found = true;
-        existing.enabled = existing.enabled || registration.enabled;
-    }
+    for (const PathIdentity& mine : own)
+        WithSteadyLooks(mine.longPath, [&](PlaceLooks* looks) {
+            for (const UsedRegistration& registration : used.registrations) {
+                if (registration.type != type || !SamePlace(used.files[registration.file], mine, looks)) continue;
+                existing.found = true;
+                existing.enabled = existing.enabled || registration.enabled;
+            }
+        });
     return existing;
 }

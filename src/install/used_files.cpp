@@ -35,21 +35,29 @@ std::wstring UsedFilesUnreadText(const std::wstring& error) {
            L"\r\n\r\n" + error;
 }
 
+// Both compare many used files with one place, at one moment: a used file is opened only where its
+// look agrees with the place's.
 bool IsUsed(const UsedFiles& used, const PathIdentity& file) {
-    for (const PathIdentity& place : used.files)
-        if (SamePlace(place, file)) return true;
-    return false;
+    bool isUsed = false;
+    WithSteadyLooks(file.longPath, [&](PlaceLooks* looks) {
+        isUsed = false;
+        for (const PathIdentity& place : used.files) isUsed = isUsed || SamePlace(place, file, looks);
+    });
+    return isUsed;
 }
 
 std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdentity& folder,
                                          const std::vector<PathIdentity>& own) {
     std::vector<PathIdentity> below;
-    for (const PathIdentity& place : used.files) {
-        if (!IsAtOrBelow(place, folder, &used.folders)) continue;
-        bool isOwn = false;
-        for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
-        if (!isOwn) below.push_back(place);
-    }
+    WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
+        below.clear();
+        for (const PathIdentity& place : used.files) {
+            if (!IsAtOrBelow(place, folder, looks)) continue;
+            bool isOwn = false;
+            for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
+            if (!isOwn) below.push_back(place);
+        }
+    });
     return below;
 }
 

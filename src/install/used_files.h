@@ -22,8 +22,6 @@ struct UsedRegistration {
 struct UsedFiles {
     std::vector<PathIdentity> files;  // each distinct path once
     std::vector<UsedRegistration> registrations;
-    // The folders above the files that comparisons with other folders looked up, each once.
-    mutable FolderIdentities folders;
 };
 
 // The files of every registration in wincmd.ini as it is now (active and inactive, all four kinds),

@@ -1,5 +1,6 @@
 // One place on disk for every spelling of a path: long and short names, letter case, '/', "." and
-// "..", hard links; "inside a folder" decided on the same identity.
+// "..", hard links, another drive, a link; "inside a folder" decided on the same identity, with files
+// opened only where a look at them does not tell.
 
 #include "config/path_identity.h"
 #include "support/test_support.h"
@@ -38,7 +39,6 @@ TEST(PathIdentity, EverySpellingOfOnePlaceIsOnePlace) {
     for (wchar_t& c : slashes)
         if (c == L'\\') c = L'/';
     const PathIdentity place = IdentifyPath(file);
-    EXPECT_TRUE(place.file.known);
     for (const std::wstring& spelling : {shortFile, slashes, dir.Path(L"LONG FOLDER NAME\\x\\..\\plugin file.WLX64"),
                                          dir.Path(L"hard link.wlx64")})
         EXPECT_TRUE(SamePlace(IdentifyPath(spelling), place)) << U8(spelling);
@@ -73,4 +73,62 @@ TEST(PathIdentity, InsideAFolderWhateverTheSpelling) {
             EXPECT_EQ(IsAtOrBelow(IdentifyPath(c.path), *folder), c.atOrBelow) << U8(c.path) << " in " << U8(folder->longPath);
             EXPECT_EQ(IsStrictlyBelow(IdentifyPath(c.path), *folder), c.strictlyBelow) << U8(c.path);
         }
+}
+
+TEST(PathIdentity, AnotherDriveAndALinkLeadToOnePlace) {
+    TempDir dir;
+    WriteBytes(dir.Path(L"Plugins\\wlx\\Viewer\\Viewer.wlx64"), "v");
+    WriteBytes(dir.Path(L"Plugins\\wlx\\Other\\Other.wlx64"), "o");
+    const std::wstring viewer = dir.Path(L"Plugins\\wlx\\Viewer\\Viewer.wlx64");
+    const std::wstring other = dir.Path(L"Plugins\\wlx\\Other\\Other.wlx64");
+    const std::wstring onZ = UnixDriveSpelling(viewer);
+    ASSERT_FALSE(onZ.empty());
+    FolderLink link(dir.Path(L"Link"), dir.Path(L"Plugins\\wlx\\Viewer"));
+    ASSERT_TRUE(link.made);
+    const PathIdentity viewerFolder = IdentifyPath(dir.Path(L"Plugins\\wlx\\Viewer"));
+    const PathIdentity wlx = IdentifyPath(dir.Path(L"Plugins\\wlx"));
+    struct Case {
+        std::wstring path;
+        bool sameAsViewer;
+        bool inViewerFolder;
+    };
+    const Case cases[] = {
+        {onZ, true, true},
+        {dir.Path(L"Link\\Viewer.wlx64"), true, true},
+        {UnixDriveSpelling(other), false, false},
+        {UnixDriveSpelling(dir.Path(L"Plugins\\wlx\\Viewer")), false, true},
+        {dir.Path(L"Link"), false, true},
+        {UnixDriveSpelling(dir.Path(L"Plugins")), false, false},
+    };
+    for (const Case& c : cases) {
+        const PathIdentity place = IdentifyPath(c.path);
+        EXPECT_EQ(SamePlace(place, IdentifyPath(viewer)), c.sameAsViewer) << U8(c.path);
+        EXPECT_EQ(IsAtOrBelow(place, viewerFolder), c.inViewerFolder) << U8(c.path);
+        PlaceLooks looks;
+        EXPECT_EQ(IsAtOrBelow(place, viewerFolder, &looks), c.inViewerFolder) << U8(c.path) << " with shared looks";
+    }
+    EXPECT_TRUE(IsAtOrBelow(IdentifyPath(UnixDriveSpelling(other)), wlx));
+    EXPECT_TRUE(IsAtOrBelow(IdentifyPath(onZ), wlx));
+    // Another drive's root that is the folder itself.
+    EXPECT_TRUE(IsAtOrBelow(IdentifyPath(L"Z:\\"), IdentifyPath(L"Z:\\bin\\..")));
+}
+
+// A place that changes while many are compared with it makes the looks of its other names disagree:
+// the comparison runs again, and in the end opens the files.
+TEST(PathIdentity, LooksAreTakenAgainWhileThePlaceChanges) {
+    TempDir dir;
+    const std::wstring file = dir.Path(L"Viewer.wlx64");
+    WriteBytes(file, "v");
+    for (int changes : {0, 1, 2, 5}) {
+        std::vector<bool> withLooks;
+        WithSteadyLooks(file, [&](PlaceLooks* looks) {
+            withLooks.push_back(looks != nullptr);
+            if (static_cast<int>(withLooks.size()) <= changes) WriteBytes(file, std::string(withLooks.size() + 1, 'v'));
+        });
+        const std::vector<bool> expected = changes == 0   ? std::vector<bool>{true}
+                                           : changes == 1 ? std::vector<bool>{true, true}
+                                           : changes == 2 ? std::vector<bool>{true, true, true}
+                                                          : std::vector<bool>{true, true, true, false};
+        EXPECT_EQ(withLooks, expected) << changes << " changes";
+    }
 }

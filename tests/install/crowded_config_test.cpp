@@ -1,7 +1,7 @@
 // Installing and uninstalling in a configuration as crowded as real ones: a packer registered for
 // hundreds of extensions and a lister switched off a hundred times. Each distinct file is looked at
-// as often as in the same configuration with one line each, and no other plugin's file more often
-// than the least work needs: one look at its identity (the files that other registrations use). The
+// as often as in the same configuration with one line each, and no other plugin's file is opened:
+// a look at its attributes tells it from the plugin's own files and folder. The
 // entry an uninstall removes is found by its name, which the lines alone give: no other plugin's
 // version is read. Opens are counted, which a busy machine does not change.
 
@@ -41,9 +41,12 @@ const wchar_t* const kPluginFiles[] = {L"wlx\\Foo\\Foo.wlx", L"wlx\\Bar\\Bar.wlx
 
 struct Crowded : InstallHost {
     Crowded(int packerLines, int inactiveLines) : InstallHost(CrowdedIni(packerLines, inactiveLines)) {
+        // Each file a size of its own, as plugins have: files of one size written in one tick of the
+        // file system's clock look alike, and are then opened to tell them apart.
+        size_t padding = 0;
         for (const wchar_t* file : kPluginFiles) {
-            WriteBytes(Plugins(file), PluginBytes(kTinyLister, 0x14C));
-            WriteBytes(Plugins(std::wstring(file) + L"64"), PluginBytes(kTinyLister));
+            WriteBytes(Plugins(file), PluginBytes(kTinyLister, 0x14C) + std::string(++padding, '\0'));
+            WriteBytes(Plugins(std::wstring(file) + L"64"), PluginBytes(kTinyLister) + std::string(++padding, '\0'));
         }
         dropped = Drop(L"New.wlx64", PluginBytes(kTinyLister));
     }
@@ -102,31 +105,21 @@ TEST(CrowdedConfig, NoFileIsOpenedMoreOftenForMoreLinesThatNameIt) {
     }
 }
 
-TEST(CrowdedConfig, EachOtherPluginFileIsLookedAtOnlyForItsIdentity) {
+TEST(CrowdedConfig, NoOtherPluginFileIsOpened) {
+    // Which other plugin's file lies in the folder at hand, or is one of the plugin's own, is told
+    // by looks at them (their attributes); a file is opened only where its look agrees with that of
+    // the place it is compared with, which no other plugin's file does here.
     for (const Operation& operation : kOperations) {
         SCOPED_TRACE(operation.name);
         Crowded crowded(250, 100);
-        // The least work, done once by hand on the configuration as it stands: one look at the
-        // identity of every used file.
-        std::map<std::wstring, size_t> least;
-        {
-            FileOpenCounter counter;
-            for (const wchar_t* file : kPluginFiles)
-                for (const std::wstring& path : {crowded.Plugins(file), crowded.Plugins(std::wstring(file) + L"64")})
-                    IdentifyPath(path);
-            least = crowded.Opens(counter);
-        }
-        ASSERT_FALSE(least.empty());
         const std::map<std::wstring, size_t> opens = OpensDuring(crowded, operation);
-        std::string over;
+        std::string opened;
         for (const auto& [path, count] : opens) {
             const bool pluginFile = path.find(L".wlx") != std::wstring::npos || path.find(L".wcx") != std::wstring::npos;
-            if (!pluginFile || path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) == 0) continue;
-            auto found = least.find(path);
-            const size_t allowed = found == least.end() ? 0 : found->second;
-            if (count > allowed) over += U8(path) + ": " + std::to_string(count) + " (least " + std::to_string(allowed) + ")\n";
+            if (pluginFile && path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) != 0)
+                opened += U8(path) + ": " + std::to_string(count) + "\n";
         }
-        EXPECT_EQ(over, "");
+        EXPECT_EQ(opened, "");
     }
 }
 

@@ -231,6 +231,14 @@ FolderLink::~FolderLink() {
     RunUnix(L"Z:\\bin\\rm -f \"" + W(UnixPath(link)) + L"\"", [&] { return !IsLink(link); });
 }
 
+std::wstring UnixDriveSpelling(const std::wstring& path) {
+    const std::string unixPath = UnixPath(path);
+    if (unixPath.empty() || unixPath[0] != '/') return std::wstring();
+    std::wstring spelled = L"Z:" + W(unixPath);
+    std::replace(spelled.begin(), spelled.end(), L'/', L'\\');
+    return spelled;
+}
+
 std::wstring ProgramFolder() {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);

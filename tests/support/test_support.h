@@ -110,6 +110,10 @@ struct FolderLink {
     FolderLink& operator=(const FolderLink&) = delete;
 };
 
+// The same path spelled through wine's drive Z: (the unix root), another name for the same place;
+// "" where there is no such drive.
+std::wstring UnixDriveSpelling(const std::wstring& path);
+
 // The folder of the running test program (where the DLL, the test host and the tiny plugins are).
 std::wstring ProgramFolder();
 // The shared test data folder (read-only): ...\testdata, as a Windows path.
