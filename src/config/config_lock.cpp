@@ -1,6 +1,7 @@
 #include "config/config_lock.h"
 
 #include "config/path_identity.h"
+#include "config/win_handles.h"
 
 namespace {
 
@@ -23,10 +24,46 @@ unsigned long long Hash(const std::wstring& text) {
     return hash;
 }
 
+// The identity of wincmd.ini as the last lock asked the system for it, with the index that tells it
+// is still the same file. Asking the volume for its serial number costs more than a whole change of
+// a small file on some systems, and every change takes the lock; the index alone is cheap.
+struct RememberedIdentity {
+    std::wstring path;
+    uint64_t index = 0;
+    FileIdentity file;
+};
+SRWLOCK RememberedLock = SRWLOCK_INIT;
+RememberedIdentity Remembered;
+
+FileIdentity LockFileIdentity(const std::wstring& wincmdIni) {
+    FileHandle file(CreateFileW(wincmdIni.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return FileIdentity();
+    const uint64_t index = QueryFileIndex(file.Get());
+    if (index != 0) {
+        SrwLockHold hold(RememberedLock, LockMode::Shared);
+        if (Remembered.index == index && Remembered.path == wincmdIni) return Remembered.file;
+    }
+    FileIdentity identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.Get(), &info) || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0))
+        return identity;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.indexHigh = info.nFileIndexHigh;
+    identity.indexLow = info.nFileIndexLow;
+    identity.known = true;
+    if (index != 0) {
+        SrwLockHold hold(RememberedLock, LockMode::Exclusive);
+        Remembered = RememberedIdentity{wincmdIni, index, identity};
+    }
+    return identity;
+}
+
 }  // namespace
 
 std::wstring ConfigLockName(const std::wstring& wincmdIni) {
-    const FileIdentity file = QueryFileIdentity(wincmdIni);
+    const FileIdentity file = LockFileIdentity(wincmdIni);
     wchar_t key[32] = {};
     if (file.known)
         swprintf(key, 32, L"%08lX-%08lX%08lX", file.volume, file.indexHigh, file.indexLow);

@@ -8,6 +8,38 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
+namespace {
+
+// The system's status block of a query: its result and how many bytes it wrote.
+struct StatusBlock {
+    union {
+        LONG status;
+        void* pointer;
+    };
+    ULONG_PTR information;
+};
+using QueryInformationFunction = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
+const int kFileInternalInformation = 6;
+
+QueryInformationFunction QueryInformation() {
+    static const QueryInformationFunction function = reinterpret_cast<QueryInformationFunction>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile"));
+    return function;
+}
+
+}  // namespace
+
+uint64_t QueryFileIndex(HANDLE file) {
+    LARGE_INTEGER index{};
+    StatusBlock status{};
+    const QueryInformationFunction query = QueryInformation();
+    if (query && query(file, &status, &index, sizeof index, kFileInternalInformation) >= 0)
+        return static_cast<uint64_t>(index.QuadPart);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return 0;
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
 FileIdentity QueryFileIdentity(const std::wstring& path) {
     FileIdentity identity;
     FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
@@ -52,12 +84,16 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long m
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     if (stamp) {
-        BY_HANDLE_FILE_INFORMATION info;
+        // Not GetFileInformationByHandle: it also asks the volume for its serial number, which costs
+        // more than reading a file of a megabyte on some systems.
+        FILE_BASIC_INFO basic;
+        LARGE_INTEGER fileSize;
         *stamp = FileStamp();
-        if (GetFileInformationByHandle(file.Get(), &info)) {
-            stamp->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-            stamp->lastWrite = FileTimeNumber(info.ftLastWriteTime);
-            stamp->attributes = info.dwFileAttributes;
+        if (GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic) &&
+            GetFileSizeEx(file.Get(), &fileSize)) {
+            stamp->size = static_cast<uint64_t>(fileSize.QuadPart);
+            stamp->lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
+            stamp->attributes = basic.FileAttributes;
             stamp->known = true;
         }
     }

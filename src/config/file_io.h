@@ -18,6 +18,11 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // The identity of an existing file; unknown when it cannot be opened or the system cannot tell.
 FileIdentity QueryFileIdentity(const std::wstring& path);
 
+// The index of an open file or folder through the system's own query, without its volume: the usual
+// query for a handle also asks the volume for its serial number, which costs about ten times the
+// open on some systems. 0 when it cannot be told.
+uint64_t QueryFileIndex(void* file);
+
 // A file's size, last-write time and attributes: what tells, without reading it again, that a file
 // is still the one that was read.
 struct FileStamp {

@@ -11,37 +11,6 @@ HANDLE OpenPlace(const std::wstring& path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The system's status block of a query: its result and how many bytes it wrote.
-struct StatusBlock {
-    union {
-        LONG status;
-        void* pointer;
-    };
-    ULONG_PTR information;
-};
-using QueryInformationFunction = LONG(WINAPI*)(HANDLE, StatusBlock*, void*, ULONG, int);
-const int kFileInternalInformation = 6;
-
-QueryInformationFunction QueryInformation() {
-    static const QueryInformationFunction function = reinterpret_cast<QueryInformationFunction>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile"));
-    return function;
-}
-
-// The file index of an open file or folder, through the system's own query: the usual query for a
-// handle also asks the volume for its serial number, which costs about ten times the open on some
-// systems, and is asked below only where two indexes agree. 0 when it cannot be told.
-uint64_t FileIndex(HANDLE file) {
-    LARGE_INTEGER index{};
-    StatusBlock status{};
-    const QueryInformationFunction query = QueryInformation();
-    if (query && query(file, &status, &index, sizeof index, kFileInternalInformation) >= 0)
-        return static_cast<uint64_t>(index.QuadPart);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return 0;
-    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
-
 // Opens both places and compares what identifies a file: its index and its volume. Links are
 // followed: the identity is that of the place they lead to. Folders open with backup semantics.
 // Unknown (neither true nor false) is reported as `known` false.
@@ -50,8 +19,8 @@ bool SameOpenedPlace(const std::wstring& a, const std::wstring& b, bool& known) 
     FileHandle fileA(OpenPlace(a));
     FileHandle fileB(OpenPlace(b));
     if (!fileA || !fileB) return false;
-    const uint64_t indexA = FileIndex(fileA.Get());
-    const uint64_t indexB = FileIndex(fileB.Get());
+    const uint64_t indexA = QueryFileIndex(fileA.Get());
+    const uint64_t indexB = QueryFileIndex(fileB.Get());
     if (indexA == 0 || indexB == 0) return false;
     known = true;
     if (indexA != indexB) return false;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cwchar>
 
 TEST(ConfigLock, OneNameForEverySpellingOfOneFile) {
     TempDir dir;
@@ -34,7 +35,23 @@ TEST(ConfigLock, OneNameForEverySpellingOfOneFile) {
     for (const std::wstring& spelling : {std::wstring(shortPath), slashes, upper,
                                          dir.Path(L"Total Commander\\sub\\..\\.\\wincmd.ini")})
         EXPECT_EQ(ConfigLockName(spelling), name) << U8(spelling);
+    EXPECT_EQ(ConfigLockName(UnixDriveSpelling(path)), name) << "another drive";
     EXPECT_NE(ConfigLockName(dir.Path(L"Total Commander\\other.ini")), name);
+
+    // The name is the file's volume and index as the system tells them, also when the lock took them
+    // from what it remembered; a new file under the old name has a name of its own.
+    const auto systemName = [](const std::wstring& file) {
+        const FileIdentity identity = QueryFileIdentity(file);
+        wchar_t key[32] = {};
+        swprintf(key, 32, L"%08lX-%08lX%08lX", identity.volume, identity.indexHigh, identity.indexLow);
+        return std::wstring(L"Local\\Tovrel-wincmd-") + key;
+    };
+    EXPECT_EQ(ConfigLockName(path), systemName(path));
+    ASSERT_TRUE(MoveFileW(path.c_str(), dir.Path(L"Total Commander\\old.ini").c_str()));
+    WriteBytes(path, "[Configuration]\r\n");
+    EXPECT_NE(ConfigLockName(path), name);
+    EXPECT_EQ(ConfigLockName(path), systemName(path));
+    EXPECT_EQ(ConfigLockName(dir.Path(L"Total Commander\\old.ini")), name) << "the old file, moved";
 }
 
 TEST(ConfigLock, ChangesOnSeveralThreadsAtOnceLoseNothing) {

@@ -435,3 +435,21 @@ TEST(ConfigFiles, RefusesToSaveTwoChangedCopiesOfOneFile) {
     EXPECT_EQ(ReadBytes(dir.Path(L"wincmd.ini")), "[a]\r\ny=1\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"plugins.ini")), "[b]\r\nx=1\r\n");
 }
+
+// The stamp a read takes through its open file is the one the file's attributes give: what tells a
+// listing or a backup that the file did not change since it was read.
+TEST(FileStamps, AReadsStampIsTheFilesStamp) {
+    TempDir dir;
+    const std::wstring path = dir.Path(L"wincmd.ini");
+    WriteBytes(path, "[Configuration]\r\nx=1\r\n");
+    for (DWORD attributes : {DWORD(FILE_ATTRIBUTE_NORMAL), DWORD(FILE_ATTRIBUTE_READONLY),
+                             DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE)}) {
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), attributes));
+        std::string bytes;
+        FileStamp read;
+        ASSERT_TRUE(ReadFileBytes(path, bytes, 0xFFFFFFFFul, &read));
+        EXPECT_TRUE(SameStamp(read, QueryFileStamp(path))) << attributes;
+        EXPECT_EQ(read.size, bytes.size());
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
