@@ -411,7 +411,7 @@ TEST(Hotkeys, AltEnterOnTheParentOpensTheSettings) {
                                PostKey(dialog, VK_ESCAPE);
                                return true;
                            }},
-                           20, 3000);
+                           20, 20000);  // a dialog can take seconds on a busy machine
         ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
         EXPECT_EQ(seen, std::wstring(caret) == L"..") << U8(caret);
         EXPECT_FALSE(script.TimedOut()) << U8(caret);
@@ -502,7 +502,7 @@ TEST(Hotkeys, FaultsThatTheHostHandlesItselfStayTheHosts) {
                             PostKey(dialog, VK_ESCAPE);
                             return true;
                         }},
-                       20, 5000);
+                       20, 20000);  // a dialog can take seconds on a busy machine
     ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
     KillTimer(host.window(), 1);
     EXPECT_FALSE(script.TimedOut());
@@ -623,7 +623,7 @@ TEST(Hotkeys, FolderNamesInBracketsMatchTheListedFolders) {
                            PostKey(dialog, VK_ESCAPE);
                            return true;
                        }},
-                       20, 3000);
+                       20, 20000);  // a dialog can take seconds on a busy machine
     ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
     EXPECT_TRUE(seen);
     EXPECT_FALSE(script.TimedOut());

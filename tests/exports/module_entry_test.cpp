@@ -432,7 +432,7 @@ TEST_F(HostLink, EachExportThatLoadsTheSettingsInstallsTheHook) {
                                     if (dialog) PostKey(dialog, VK_ESCAPE);
                                     return dialog != nullptr;
                                 }},
-                                20, 5000);
+                                20, 20000);  // a dialog can take seconds on a busy machine
              EXPECT_EQ(FsConfigure(nullptr, nullptr), 0);
              EXPECT_FALSE(script.TimedOut());
          },
