@@ -91,12 +91,14 @@ bool MayBeOneFolder(const std::wstring& a, const std::wstring& b, PlaceLooks* lo
 // Two places that both exist, whose long paths differ. Looked at in one moment, one file shows the
 // same attributes, times and size under every name, so places whose looks differ are two places
 // and are not opened; a link shows its own look, not that of the place it leads to, so it is
-// always opened. Without looks (`looks` null), both are opened.
+// always opened. Without looks (`looks` null), both are opened. `b` is the place that many are
+// compared with: when it is not there, none of them is looked at.
 bool SameExistingPlace(const std::wstring& a, const std::wstring& b, PlaceLooks* looks) {
     if (looks) {
-        const PlaceLook lookA = LookAt(a, looks);
         const PlaceLook lookB = LookAt(b, looks);
-        if (!lookA.exists || !lookB.exists) return false;
+        if (!lookB.exists) return false;
+        const PlaceLook lookA = LookAt(a, looks);
+        if (!lookA.exists) return false;
         if (!IsLink(lookA) && !IsLink(lookB)) {
             if (!SameLook(lookA, lookB)) return false;
             if ((lookA.attributes & FILE_ATTRIBUTE_DIRECTORY) && !MayBeOneFolder(a, b, looks)) return false;
@@ -205,7 +207,7 @@ namespace {
 // The walk of IsAtOrBelow for paths whose long paths do not show it.
 bool BelowByIdentity(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
     if (SamePlaceIn(path, folder, looks)) return true;
-    if (looks && (!LookAt(path.longPath, looks).exists || !LookAt(folder.longPath, looks).exists)) return false;
+    if (looks && (!LookAt(folder.longPath, looks).exists || !LookAt(path.longPath, looks).exists)) return false;
     // Another spelling the text does not show (a second drive letter, a link): compare the folder
     // with each folder the path lies in. Only for a path that exists: where it does not, neither
     // do the folders it names beyond those the long path has spelled out already.

@@ -53,11 +53,14 @@ using PlaceLooks = std::unordered_map<std::wstring, PlaceLook>;
 void WithSteadyLooks(const std::wstring& anchor, const std::function<void(PlaceLooks*)>& work);
 
 // One place: the same long path, or (for two that exist) the same volume and file index. Compared
-// with `looks` when they are given (see WithSteadyLooks), else with looks of its own moment.
+// with `looks` when they are given (see WithSteadyLooks), else with looks of its own moment. Pass
+// the place that many are compared with as `b`: it is looked at first, and where it is not there,
+// the others are not looked at.
 bool SamePlace(const PathIdentity& a, const PathIdentity& b, PlaceLooks* looks = nullptr);
 
 // True when `path` is `folder` or lies anywhere below it: its long path begins with the folder's, or
-// (for a path that exists) the folder is, by volume and index, one of the folders it lies in.
+// (for a path that exists) the folder is, by volume and index, one of the folders it lies in. The
+// folder is looked at first: below one that is not there, no path is looked at.
 bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks = nullptr);
 // Below the folder, not the folder itself.
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder);

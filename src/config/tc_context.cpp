@@ -60,8 +60,8 @@ bool TcContext::Locate(std::wstring& error) {
 
 std::wstring TcContext::ResolvePluginPath(const std::wstring& stored) const {
     std::wstring path = TrimWhitespace(stored);
-    path = ReplaceAllIgnoreCase(path, kCommanderPathVariable, commanderPath);
-    path = ExpandEnvironment(path);
+    if (path.find(L'%') != std::wstring::npos)
+        path = ExpandEnvironment(ReplaceAllIgnoreCase(path, kCommanderPathVariable, commanderPath));
     if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
     if (path.empty() || path[0] == L'\\' || (path.size() >= 2 && path[1] == L':')) return path;
     return commanderPath + L"\\" + path;

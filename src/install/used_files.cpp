@@ -15,11 +15,14 @@ bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& erro
     std::vector<RegisteredPlugin> plugins;
     if (!RegisteredPlugins(context, plugins, error)) return false;
     // A packer names its file on every extension line: the paths are told apart by their text
-    // (full, letter case folded) before any of them is opened.
-    std::unordered_map<std::wstring, size_t> seen;
+    // (as written, then full with letter case folded) before any of them is opened.
+    std::unordered_map<std::wstring, size_t> written, seen;
     auto add = [&](const std::wstring& path) {
+        auto same = written.find(path);
+        if (same != written.end()) return same->second;
         auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
         if (added) used.files.push_back(IdentifyPath(path));
+        written.emplace(path, place->second);
         return place->second;
     };
     for (const RegisteredPlugin& plugin : plugins) {

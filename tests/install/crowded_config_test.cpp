@@ -52,31 +52,40 @@ struct Crowded : InstallHost {
     }
     std::wstring dropped;
 
-    // Opens below the Total Commander folder, named from it ("plugins\wcx\big\big.wcx"): the two
-    // configurations lie in folders of different names.
-    std::map<std::wstring, size_t> Opens(const FileOpenCounter& counter) const {
+    // Counts of paths below the Total Commander folder, named from it ("plugins\wcx\big\big.wcx"):
+    // the two configurations lie in folders of different names.
+    std::map<std::wstring, size_t> InTcFolder(const std::map<std::wstring, size_t>& byPath) const {
         const std::wstring root = ToLowerCase(tc.dir.path()) + L"\\";
-        std::map<std::wstring, size_t> opens;
-        for (const auto& [path, count] : counter.ByPath())
-            if (path.compare(0, root.size(), root) == 0) opens[path.substr(root.size())] = count;
-        return opens;
+        std::map<std::wstring, size_t> counts;
+        for (const auto& [path, count] : byPath)
+            if (path.compare(0, root.size(), root) == 0) counts[path.substr(root.size())] = count;
+        return counts;
     }
+    std::map<std::wstring, size_t> Opens(const FileOpenCounter& counter) const { return InTcFolder(counter.ByPath()); }
 };
 
-// One operation: what it does, and the folder of the plugin it installs or removes, whose files it
-// opens as it works on them.
+// One operation: what it does, the folder of the plugin it installs or removes, whose files it
+// opens as it works on them, and how often it may look at each file of another plugin: an uninstall
+// compares each with the folder it empties, once; an install into a folder that is not there yet
+// has nothing to compare them with.
 struct Operation {
     const char* name;
     const wchar_t* ownFolder;
+    size_t looksAtOthers;
     std::function<void(Crowded&)> run;
 };
 
 const Operation kOperations[] = {
-    {"uninstall an unrelated lister", L"plugins\\wlx\\bar\\",
+    {"uninstall an unrelated lister", L"plugins\\wlx\\bar\\", 1,
      [](Crowded& c) { EXPECT_EQ(c.host.DeleteEntry(L"\\Lister\\01 Bar"), TRUE); }},
-    {"install a lister file", L"plugins\\wlx\\new\\",
+    {"install a lister file", L"plugins\\wlx\\new\\", 0,
      [](Crowded& c) { EXPECT_EQ(c.Put(c.dropped, L"\\Lister\\New.wlx64"), 0); }},
 };
+
+bool IsOtherPluginFile(const std::wstring& path, const Operation& operation) {
+    const bool pluginFile = path.find(L".wlx") != std::wstring::npos || path.find(L".wcx") != std::wstring::npos;
+    return pluginFile && path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) != 0;
+}
 
 std::map<std::wstring, size_t> OpensDuring(Crowded& fixture, const Operation& operation) {
     FileOpenCounter counter;
@@ -114,12 +123,23 @@ TEST(CrowdedConfig, NoOtherPluginFileIsOpened) {
         Crowded crowded(250, 100);
         const std::map<std::wstring, size_t> opens = OpensDuring(crowded, operation);
         std::string opened;
-        for (const auto& [path, count] : opens) {
-            const bool pluginFile = path.find(L".wlx") != std::wstring::npos || path.find(L".wcx") != std::wstring::npos;
-            if (pluginFile && path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) != 0)
-                opened += U8(path) + ": " + std::to_string(count) + "\n";
-        }
+        for (const auto& [path, count] : opens)
+            if (IsOtherPluginFile(path, operation)) opened += U8(path) + ": " + std::to_string(count) + "\n";
         EXPECT_EQ(opened, "");
+    }
+}
+
+TEST(CrowdedConfig, OtherPluginFilesAreLookedAtOnlyWhereThereIsSomethingToCompareThemWith) {
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        Crowded crowded(250, 100);
+        FileOpenCounter counter;
+        operation.run(crowded);
+        std::string looked;
+        for (const auto& [path, count] : crowded.InTcFolder(counter.LooksByPath()))
+            if (IsOtherPluginFile(path, operation) && count > operation.looksAtOthers)
+                looked += U8(path) + ": " + std::to_string(count) + "\n";
+        EXPECT_EQ(looked, "") << "looked at more often than " << operation.looksAtOthers;
     }
 }
 

@@ -14,13 +14,18 @@ namespace {
 using NtCreateFileFn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
                                         ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
 using NtOpenFileFn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, ULONG, ULONG);
+// NtQueryAttributesFile and NtQueryFullAttributesFile: the information record is left opaque.
+using NtQueryAttributesFn = NTSTATUS(NTAPI*)(POBJECT_ATTRIBUTES, PVOID);
 
 NtCreateFileFn RealCreate = nullptr;
 NtOpenFileFn RealOpen = nullptr;
+NtQueryAttributesFn RealQuery = nullptr;
+NtQueryAttributesFn RealQueryFull = nullptr;
 
 std::mutex CountsLock;
 std::map<std::wstring, size_t> Counts;
 std::map<std::wstring, size_t> ReadCounts;
+std::map<std::wstring, size_t> LookCounts;
 std::atomic<bool> Counting{false};
 
 std::wstring Fold(std::wstring path) {
@@ -43,6 +48,23 @@ void Record(const POBJECT_ATTRIBUTES attributes, ACCESS_MASK access) {
     std::lock_guard<std::mutex> lock(CountsLock);
     ++Counts[path];
     if (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) ++ReadCounts[path];
+}
+
+void RecordLook(const POBJECT_ATTRIBUTES attributes) {
+    if (!Counting.load()) return;
+    const std::wstring path = PlainPath(attributes);
+    std::lock_guard<std::mutex> lock(CountsLock);
+    ++LookCounts[path];
+}
+
+NTSTATUS NTAPI CountedQuery(POBJECT_ATTRIBUTES attributes, PVOID information) {
+    RecordLook(attributes);
+    return RealQuery(attributes, information);
+}
+
+NTSTATUS NTAPI CountedQueryFull(POBJECT_ATTRIBUTES attributes, PVOID information) {
+    RecordLook(attributes);
+    return RealQueryFull(attributes, information);
 }
 
 NTSTATUS NTAPI CountedCreate(PHANDLE handle, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes, PIO_STATUS_BLOCK io,
@@ -86,6 +108,8 @@ void InstallHooks() {
         HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
         RealCreate = reinterpret_cast<NtCreateFileFn>(GetProcAddress(ntdll, "NtCreateFile"));
         RealOpen = reinterpret_cast<NtOpenFileFn>(GetProcAddress(ntdll, "NtOpenFile"));
+        RealQuery = reinterpret_cast<NtQueryAttributesFn>(GetProcAddress(ntdll, "NtQueryAttributesFile"));
+        RealQueryFull = reinterpret_cast<NtQueryAttributesFn>(GetProcAddress(ntdll, "NtQueryFullAttributesFile"));
         // The modules that open files for the tests' code may not be loaded yet.
         LoadLibraryW(L"version.dll");
         LoadLibraryW(L"shell32.dll");
@@ -97,6 +121,9 @@ void InstallHooks() {
             if (entry.hModule == ntdll) continue;
             PatchImports(entry.hModule, reinterpret_cast<void*>(RealCreate), reinterpret_cast<void*>(&CountedCreate));
             PatchImports(entry.hModule, reinterpret_cast<void*>(RealOpen), reinterpret_cast<void*>(&CountedOpen));
+            PatchImports(entry.hModule, reinterpret_cast<void*>(RealQuery), reinterpret_cast<void*>(&CountedQuery));
+            PatchImports(entry.hModule, reinterpret_cast<void*>(RealQueryFull),
+                         reinterpret_cast<void*>(&CountedQueryFull));
         }
         CloseHandle(snapshot);
     });
@@ -109,6 +136,7 @@ FileOpenCounter::FileOpenCounter() {
     std::lock_guard<std::mutex> lock(CountsLock);
     Counts.clear();
     ReadCounts.clear();
+    LookCounts.clear();
     Counting = true;
 }
 
@@ -145,6 +173,11 @@ size_t FileOpenCounter::Total() const {
 std::map<std::wstring, size_t> FileOpenCounter::ByPath() const {
     std::lock_guard<std::mutex> lock(CountsLock);
     return Counts;
+}
+
+std::map<std::wstring, size_t> FileOpenCounter::LooksByPath() const {
+    std::lock_guard<std::mutex> lock(CountsLock);
+    return LookCounts;
 }
 
 std::string FileOpenCounter::Report() const {

@@ -2,7 +2,8 @@
 // Counts the files that this process opens, by path, while a FileOpenCounter lives: every
 // NtCreateFile and NtOpenFile that the system's modules (kernel32, kernelbase, version, shell32...)
 // make on behalf of the code under test, caught in their import tables. A test that asks "how often
-// was this file opened" counts what the machine's load cannot change.
+// was this file opened" counts what the machine's load cannot change. Looks at a path's attributes
+// without opening it (NtQueryAttributesFile, NtQueryFullAttributesFile) are counted apart.
 
 #include <cstddef>
 #include <map>
@@ -24,5 +25,7 @@ public:
     size_t Total() const;
     // Every path opened, lower-cased, with its count: for the message of a failing test.
     std::map<std::wstring, size_t> ByPath() const;
+    // Every path whose attributes were asked for without opening it, lower-cased, with its count.
+    std::map<std::wstring, size_t> LooksByPath() const;
     std::string Report() const;
 };
