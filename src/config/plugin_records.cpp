@@ -286,8 +286,13 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
 
     if (type == Lister || type == Content) {
         result = ReadActiveEntries(context, type, sectionFile);
+        // One plugin may be switched off by many lines: each path text is made into a record once.
+        std::unordered_map<std::wstring, PluginEntry> made;
         for (const InactiveEntry* line : inactive) {
-            PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line->value));
+            const std::wstring rawPath = TrimWhitespace(line->value);
+            auto found = made.find(rawPath);
+            if (found == made.end()) found = made.emplace(rawPath, MakeEntry(context, type, false, rawPath)).first;
+            PluginEntry entry = found->second;
             entry.detect = UnquoteText(line->extra);
             entry.position = ParseDecimalInt(line->key);
             result.push_back(std::move(entry));
@@ -319,7 +324,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
 
     for (PluginEntry& entry : result) {
         entry.storedWithVariable = ToLowerCase(entry.rawPath).find(L"%commander_path%") != std::wstring::npos;
-        std::wstring resolved = context.ResolvePluginPath(entry.rawPath);
+        const std::wstring& resolved = entry.path;  // MakeEntry resolved the raw path
         entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
         if (facts) AddFileFacts(entry, *facts);
     }

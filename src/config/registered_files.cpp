@@ -5,6 +5,8 @@
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 
+#include <unordered_map>
+
 bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error) {
     plugins.clear();
     ConfigLock lock(context.wincmdIni);
@@ -39,11 +41,15 @@ bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& 
                 stored.push_back({static_cast<PluginType>(type), false,
                                   type == Packer ? PackerValuePath(line.value) : line.value});
 
+    // A packer names its file on each of its extension lines: each text is resolved once.
+    std::unordered_map<std::wstring, std::wstring> resolved;
     plugins.reserve(stored.size());
     for (RegisteredPlugin& plugin : stored) {
         const std::wstring trimmed = TrimWhitespace(plugin.path);
         if (trimmed.empty()) continue;
-        plugin.path = context.ResolvePluginPath(trimmed);
+        auto found = resolved.find(trimmed);
+        if (found == resolved.end()) found = resolved.emplace(trimmed, context.ResolvePluginPath(trimmed)).first;
+        plugin.path = found->second;
         plugins.push_back(std::move(plugin));
     }
     return true;

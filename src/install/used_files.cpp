@@ -15,19 +15,21 @@ bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& erro
     std::vector<RegisteredPlugin> plugins;
     if (!RegisteredPlugins(context, plugins, error)) return false;
     // A packer names its file on every extension line: the paths are told apart by their text
-    // (as written, then full with letter case folded) before any of them is opened.
+    // (as written, then full with letter case folded) before any of them is opened, and the twin of
+    // each text is added once.
     std::unordered_map<std::wstring, size_t> written, seen;
     auto add = [&](const std::wstring& path) {
-        auto same = written.find(path);
-        if (same != written.end()) return same->second;
         auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
         if (added) used.files.push_back(IdentifyPath(path));
-        written.emplace(path, place->second);
         return place->second;
     };
     for (const RegisteredPlugin& plugin : plugins) {
-        used.registrations.push_back({plugin.type, plugin.enabled, add(plugin.path)});
-        if (HasPluginExtension(plugin.path)) add(PluginTwinPath(plugin.path));
+        auto same = written.find(plugin.path);
+        if (same == written.end()) {
+            same = written.emplace(plugin.path, add(plugin.path)).first;
+            if (HasPluginExtension(plugin.path)) add(PluginTwinPath(plugin.path));
+        }
+        used.registrations.push_back({plugin.type, plugin.enabled, same->second});
     }
     return true;
 }
