@@ -64,7 +64,8 @@ ChildCase::ChildCase(const std::string& fullCaseName, const std::wstring& progra
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring exe = program.empty() ? std::wstring(self) : program;
-    std::wstring commandLine = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
+    const std::wstring line = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
+    std::wstring commandLine = line;  // CreateProcessW may write into it
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -87,7 +88,7 @@ ChildCase::ChildCase(const std::string& fullCaseName, const std::wstring& progra
             return;
         }
         Sleep(500);
-        commandLine = L"\"" + exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + W(fullCaseName);
+        commandLine = line;
     }
     CloseHandle(process.hThread);
     process_ = process.hProcess;
