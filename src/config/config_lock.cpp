@@ -3,6 +3,9 @@
 #include "config/path_identity.h"
 #include "config/win_handles.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The path in one letter case, folded as the file system folds names (beyond ASCII too).
@@ -35,10 +38,22 @@ struct RememberedIdentity {
 SRWLOCK RememberedLock = SRWLOCK_INIT;
 RememberedIdentity Remembered;
 
-FileIdentity LockFileIdentity(const std::wstring& wincmdIni) {
-    FileHandle file(CreateFileW(wincmdIni.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+// wincmd.ini opened to learn what identifies it: `forReading` where that is allowed, so that the
+// holder can read it through the same handle, else for its attributes alone.
+FileHandle OpenForIdentity(const std::wstring& wincmdIni, bool forReading, bool& readable) {
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    FileHandle file;
+    if (forReading)
+        file.Reset(CreateFileW(wincmdIni.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+    readable = file.Valid();
+    if (!file)
+        file.Reset(CreateFileW(wincmdIni.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file;
+}
+
+FileIdentity LockFileIdentity(const std::wstring& wincmdIni, const FileHandle& file) {
     if (!file) return FileIdentity();
     const uint64_t index = QueryFileIndex(file.Get());
     if (index != 0) {
@@ -60,20 +75,79 @@ FileIdentity LockFileIdentity(const std::wstring& wincmdIni) {
     return identity;
 }
 
+// The named mutexes this process has taken, kept open while it runs: making and closing a named
+// mutex for every change costs more than taking it. A few are kept (one per wincmd.ini is the rule);
+// beyond that each lock makes and closes its own.
+struct KeptMutexes {
+    static const size_t kMost = 16;
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<std::pair<std::wstring, HANDLE>> byName;
+    ~KeptMutexes() {
+        for (const auto& kept : byName) CloseHandle(kept.second);
+    }
+};
+KeptMutexes Kept;
+
+HANDLE FindKeptMutex(const std::wstring& name) {
+    for (const auto& kept : Kept.byName)
+        if (kept.first == name) return kept.second;
+    return nullptr;
+}
+
+// The mutex of the name; `owned` tells that the caller closes it.
+HANDLE MutexNamed(const std::wstring& name, bool& owned) {
+    owned = false;
+    {
+        SrwLockHold hold(Kept.lock, LockMode::Shared);
+        if (HANDLE kept = FindKeptMutex(name)) return kept;
+    }
+    HANDLE made = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!made) return nullptr;
+    SrwLockHold hold(Kept.lock, LockMode::Exclusive);
+    if (HANDLE kept = FindKeptMutex(name)) {  // another thread kept one meanwhile
+        CloseHandle(made);
+        return kept;
+    }
+    if (Kept.byName.size() < KeptMutexes::kMost) {
+        Kept.byName.emplace_back(name, made);
+        return made;
+    }
+    owned = true;
+    return made;
+}
+
+// The number as `digits` upper-case hexadecimal digits, leading zeros kept.
+void AppendHex(std::wstring& text, unsigned long long number, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += L"0123456789ABCDEF"[(number >> shift) & 0xF];
+}
+
+std::wstring LockNameOf(const std::wstring& wincmdIni, const FileHandle& opened) {
+    const FileIdentity file = LockFileIdentity(wincmdIni, opened);
+    std::wstring name = L"Local\\Tovrel-wincmd-";
+    if (file.known) {
+        AppendHex(name, file.volume, 8);
+        name += L'-';
+        AppendHex(name, file.indexHigh, 8);
+        AppendHex(name, file.indexLow, 8);
+    } else {
+        AppendHex(name, Hash(FoldedPath(LongFullPath(wincmdIni))), 16);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::wstring ConfigLockName(const std::wstring& wincmdIni) {
-    const FileIdentity file = LockFileIdentity(wincmdIni);
-    wchar_t key[32] = {};
-    if (file.known)
-        swprintf(key, 32, L"%08lX-%08lX%08lX", file.volume, file.indexHigh, file.indexLow);
-    else
-        swprintf(key, 32, L"%016llX", Hash(FoldedPath(LongFullPath(wincmdIni))));
-    return std::wstring(L"Local\\Tovrel-wincmd-") + key;
+    bool readable = false;
+    return LockNameOf(wincmdIni, OpenForIdentity(wincmdIni, false, readable));
 }
 
-ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs) : path_(wincmdIni) {
-    mutex_ = CreateMutexW(nullptr, FALSE, ConfigLockName(wincmdIni).c_str());
+ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFile) : path_(wincmdIni) {
+    bool readable = false;
+    FileHandle file = OpenForIdentity(wincmdIni, keepFile, readable);
+    mutex_ = MutexNamed(LockNameOf(wincmdIni, file), ownsMutex_);
+    if (keepFile && readable) file_ = std::move(file);
+    file.Reset();
     if (!mutex_) return;
     // An abandoned mutex (its holder ended in the middle) is held now all the same; the file it was
     // saving is as that holder left it, which waiting longer would not change.
@@ -87,9 +161,15 @@ ConfigLock::~ConfigLock() { LetGo(); }
 void ConfigLock::LetGo() {
     LeaveThreadHolds(hold_);
     if (held_) ReleaseMutex(mutex_);
-    if (mutex_) CloseHandle(mutex_);
+    if (mutex_ && ownsMutex_) CloseHandle(mutex_);
+    file_.Reset();
     held_ = false;
     mutex_ = nullptr;
+}
+
+FileHandle ConfigLock::TakeFile() {
+    if (!held_) file_.Reset();
+    return std::move(file_);
 }
 
 bool ConfigLock::Held(std::wstring& error) const {

@@ -24,6 +24,7 @@
 // that a change is half-way through writing (listing_read.h); it waits for it much less long.
 
 #include "config/thread_holds.h"
+#include "config/win_handles.h"
 
 #include <windows.h>
 
@@ -39,7 +40,9 @@ constexpr DWORD kChangeWaitMs = 30000;
 
 class ConfigLock {
 public:
-    explicit ConfigLock(const std::wstring& wincmdIni, DWORD waitMs = kChangeWaitMs);
+    // With `keepFile`, the lock keeps the handle it opened wincmd.ini with to learn its identity, for
+    // the change to read the file through (TakeFile) instead of opening it once more.
+    explicit ConfigLock(const std::wstring& wincmdIni, DWORD waitMs = kChangeWaitMs, bool keepFile = false);
     ~ConfigLock();
     ConfigLock(const ConfigLock&) = delete;
     ConfigLock& operator=(const ConfigLock&) = delete;
@@ -49,12 +52,17 @@ public:
     bool Held(std::wstring& error) const;
     // True only when this holder owns the mutex: not when the system made none.
     bool Owned() const { return held_; }
+    // The handle of wincmd.ini kept with `keepFile`, open for reading and sharing everything, once the
+    // lock is held; no handle otherwise (the file could not be opened for reading, or was not there).
+    FileHandle TakeFile();
 
 private:
     void LetGo();
 
     HANDLE mutex_ = nullptr;
+    bool ownsMutex_ = false;  // else it is one of the process's kept mutexes
     bool held_ = false;
+    FileHandle file_;
     std::wstring path_;
     ThreadHold hold_;  // the mutex and its ownership, given back by a guard that skips the destructor
 };

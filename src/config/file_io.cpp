@@ -82,27 +82,30 @@ FileStamp QueryFileStamp(const std::wstring& path) {
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes, FileStamp* stamp) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    return file && ReadOpenFileBytes(file.Get(), bytes, maxBytes, stamp);
+}
+
+bool ReadOpenFileBytes(HANDLE file, std::string& bytes, unsigned long maxBytes, FileStamp* stamp) {
     if (stamp) {
         // Not GetFileInformationByHandle: it also asks the volume for its serial number, which costs
         // more than reading a file of a megabyte on some systems.
         FILE_BASIC_INFO basic;
         LARGE_INTEGER fileSize;
         *stamp = FileStamp();
-        if (GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic) &&
-            GetFileSizeEx(file.Get(), &fileSize)) {
+        if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+            GetFileSizeEx(file, &fileSize)) {
             stamp->size = static_cast<uint64_t>(fileSize.QuadPart);
             stamp->lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
             stamp->attributes = basic.FileAttributes;
             stamp->known = true;
         }
     }
-    DWORD size = GetFileSize(file.Get(), nullptr);
+    DWORD size = GetFileSize(file, nullptr);
     if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     if (size > maxBytes) size = maxBytes;
     bytes.assign(size, '\0');
     DWORD read = 0;
-    if (size > 0 && !ReadFile(file.Get(), &bytes[0], size, &read, nullptr)) {
+    if (size > 0 && !ReadFile(file, &bytes[0], size, &read, nullptr)) {
         DWORD error = GetLastError();
         bytes.clear();
         SetLastError(error);

@@ -2,6 +2,8 @@
 // Whole-file reads shared by the ini files, the plugin inspection and the language files, and what
 // tells whether two paths name one file.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,9 @@ FileStamp QueryFileStamp(const std::wstring& path);
 // last error then tells why.
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long maxBytes = 0xFFFFFFFFul,
                    FileStamp* stamp = nullptr);
+// The same through a handle opened for reading, from where the handle stands.
+bool ReadOpenFileBytes(HANDLE file, std::string& bytes, unsigned long maxBytes = 0xFFFFFFFFul,
+                       FileStamp* stamp = nullptr);
 
 // True when the file or folder exists (its attributes can be read).
 bool PathExists(const std::wstring& path);

@@ -133,11 +133,15 @@ bool IsSectionHeader(std::wstring_view line, std::wstring* name) {
     return true;
 }
 
-bool IniFile::Load(const std::wstring& filePath) {
+bool IniFile::Load(const std::wstring& filePath) { return Load(filePath, INVALID_HANDLE_VALUE); }
+
+bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     path = filePath;
     fullPath = FullFilePath(filePath);
     std::string bytes;
-    if (!ReadFileBytes(path, bytes, 0xFFFFFFFFul, &loadedStamp)) return false;
+    const bool read = opened != INVALID_HANDLE_VALUE ? ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &loadedStamp)
+                                                     : ReadFileBytes(path, bytes, 0xFFFFFFFFul, &loadedStamp);
+    if (!read) return false;
 
     size_t offset = 0;
     if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -326,14 +330,16 @@ void IniFile::RemoveLines(std::vector<int>& indices) {
     indices.clear();
 }
 
-IniFile* ConfigFiles::Open(const std::wstring& path) {
+IniFile* ConfigFiles::Open(const std::wstring& path) { return Open(path, INVALID_HANDLE_VALUE); }
+
+IniFile* ConfigFiles::Open(const std::wstring& path, HANDLE opened) {
     for (const auto& file : files)
         if (EqualsIgnoreCase(file->path, path)) return file.get();
     const std::wstring full = FullFilePath(path);
     for (const auto& file : files)
         if (SameFilePath(file->fullPath, full)) return file.get();
     auto file = std::make_unique<IniFile>();
-    if (!file->Load(path)) return nullptr;
+    if (!file->Load(path, opened)) return nullptr;
     files.push_back(std::move(file));
     return files.back().get();
 }

@@ -34,6 +34,8 @@ struct IniFile {
     std::shared_ptr<const IniFileContent> content;
 
     bool Load(const std::wstring& filePath);
+    // The same, read through `opened` (a handle of that file open for reading, at its start).
+    bool Load(const std::wstring& filePath, HANDLE opened);
     // Writes the lines in place when they changed, after a backup copy (when backupOnSave). A save
     // that fails leaves the file and its backup as they were. On success the new backup replaces the
     // older one; when `saved` is given, it learns how to put the file back as it was before, and the
@@ -66,6 +68,8 @@ struct ConfigFiles {
     // The open copy of the file, else the file loaded. One file is one copy however its path is
     // spelled (separators, "." and "..", letter case); null when it cannot be loaded.
     IniFile* Open(const std::wstring& path);
+    // The same, a file not open yet read through `opened` (see IniFile::Load).
+    IniFile* Open(const std::wstring& path, HANDLE opened);
     // The file that holds the section: the first file its RedirectSection keys name that can be
     // loaded, else wincmd.ini itself. A redirect to a file that is not there (or to a name that can
     // be no file) is passed over, as is one that cannot be read, unless `error` is given: then a

@@ -24,7 +24,9 @@ void ReadConfigurationAtRest(ConfigFiles& files, const std::function<void(Config
         // A reading that met a change is dropped whole: the set holds nothing read before this one.
         files.files.clear();
         files.sectionFiles.clear();
-        ConfigLock lock(files.mainPath, kListingWaitMs);
+        ConfigLock lock(files.mainPath, kListingWaitMs, true);
+        const FileHandle opened = lock.TakeFile();
+        if (opened) files.Open(files.mainPath, opened.Get());
         read(files);
         if (lock.Owned() || reading == kReadings || UnchangedSinceRead(files)) return;
     }

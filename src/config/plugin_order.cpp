@@ -24,10 +24,10 @@ int LastWithKey(const std::vector<IniLine>& lines, const std::wstring& name) {
     return -1;
 }
 
-bool MoveFileSystemPlugin(ConfigFiles& files, IniFile& sectionFile, const PluginEntry& entry, int32_t position,
+bool MoveFileSystemPlugin(ConfigFiles& files, IniFile& sectionFile, const std::wstring& name, int32_t position,
                           std::wstring& error) {
     std::wstring previous, next;
-    if (!MoveKeyedLine(sectionFile, L"FileSystemPlugins", entry.name, position, L"", false, &previous, &next)) {
+    if (!MoveKeyedLine(sectionFile, L"FileSystemPlugins", name, position, L"", false, &previous, &next)) {
         error = L"not found";
         return false;
     }
@@ -36,9 +36,9 @@ bool MoveFileSystemPlugin(ConfigFiles& files, IniFile& sectionFile, const Plugin
     IniFile* file64 = files.OpenSectionFile(L"FileSystemPlugins64");
     if (file64 && file64->FindSection(L"FileSystemPlugins64") >= 0) {
         if (!previous.empty())
-            MoveKeyedLine(*file64, L"FileSystemPlugins64", entry.name, 0, previous, true);
+            MoveKeyedLine(*file64, L"FileSystemPlugins64", name, 0, previous, true);
         else if (!next.empty())
-            MoveKeyedLine(*file64, L"FileSystemPlugins64", entry.name, 0, next, false);
+            MoveKeyedLine(*file64, L"FileSystemPlugins64", name, 0, next, false);
     }
     return true;
 }
@@ -118,7 +118,7 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
     const std::wstring section = PluginSectionNames[entry.type];
 
     if (entry.type == FileSystem) {
-        if (!MoveFileSystemPlugin(files, *sectionFile, entry, position, error)) return false;
+        if (!MoveFileSystemPlugin(files, *sectionFile, entry.name, position, error)) return false;
     } else {
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
         int32_t target = 0;
@@ -136,15 +136,13 @@ namespace {
 // The plugins of the edit as the section reads now, each in its place. A lister's or content
 // plugin's are those of the numbered list, one for one (as ReadActiveEntries makes them).
 void ReadEditPlugins(PluginOrderEdit& edit) {
+    edit.plugins.clear();
     if (edit.type == FileSystem) {
-        edit.plugins = ReadActiveEntries(edit.context, edit.type, *edit.sectionFile, false);
+        edit.fileSystemEntries = ReadActiveEntries(edit.context, edit.type, *edit.sectionFile, false);
+        for (const PluginEntry& entry : edit.fileSystemEntries) edit.plugins.push_back({entry.rawPath, entry.name});
     } else {
-        edit.plugins.assign(edit.numbered.size(), PluginEntry());
-        for (size_t i = 0; i < edit.numbered.size(); ++i) {
-            edit.plugins[i].type = edit.type;
-            edit.plugins[i].rawPath = TrimWhitespace(edit.numbered[i].path);
-            edit.plugins[i].position = static_cast<int32_t>(i);
-        }
+        edit.plugins.reserve(edit.numbered.size());
+        for (const NumberedEntry& numbered : edit.numbered) edit.plugins.push_back({TrimmedView(numbered.path), {}});
     }
     edit.placed.resize(edit.plugins.size());
     std::iota(edit.placed.begin(), edit.placed.end(), 0);
@@ -171,14 +169,14 @@ bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType
 
 int32_t PluginCount(const PluginOrderEdit& edit) { return static_cast<int32_t>(edit.placed.size()); }
 
-const PluginEntry& PluginAt(const PluginOrderEdit& edit, int32_t position) {
+const OrderedPlugin& PluginAt(const PluginOrderEdit& edit, int32_t position) {
     return edit.plugins[static_cast<size_t>(edit.placed[static_cast<size_t>(position)])];
 }
 
 const std::wstring& ResolvedPathAt(PluginOrderEdit& edit, int32_t position) {
     const size_t plugin = static_cast<size_t>(edit.placed[static_cast<size_t>(position)]);
     std::wstring& path = edit.resolvedPaths[plugin];
-    if (path.empty()) path = edit.context.ResolvePluginPath(edit.plugins[plugin].rawPath);
+    if (path.empty()) path = edit.context.ResolvePluginPath(std::wstring(edit.plugins[plugin].rawPath));
     return path;
 }
 
@@ -188,7 +186,8 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
         return false;
     }
     if (edit.type == FileSystem) {
-        if (!MoveFileSystemPlugin(edit.frame.files, *edit.sectionFile, PluginAt(edit, from), position, error))
+        const std::wstring name(PluginAt(edit, from).name);  // the move reads the plugins anew
+        if (!MoveFileSystemPlugin(edit.frame.files, *edit.sectionFile, name, position, error))
             return false;
         // The reader's list and the keyed lines may differ (an indented comment with a '=' is listed
         // but never moved): the list is read again from the moved lines.

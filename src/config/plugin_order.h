@@ -32,15 +32,23 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
 // A whole new order of one type, written with one read and one save of each file: the section is read
 // once, each move is made in memory exactly as MovePlugin makes it in the file (so the files come out
 // as a MovePlugin per move would leave them), and SavePluginOrder saves each changed file once.
+// What the edit knows of an enabled plugin: the path as stored, trimmed, and a file-system plugin's
+// name; views of the edit's own `numbered` or `fileSystemEntries`.
+struct OrderedPlugin {
+    std::wstring_view rawPath;
+    std::wstring_view name;
+};
+
 struct PluginOrderEdit {
     RegistrationFrame frame;  // its lock held from the read to the save
     TcContext context;
     PluginType type = Lister;
     IniFile* sectionFile = nullptr;       // in the frame's files; null once the edit is saved
     std::vector<NumberedEntry> numbered;  // lister, content: the numbered list as read, one per plugin
+    std::vector<PluginEntry> fileSystemEntries;  // file system: the plugins as the section reads now
     // The enabled plugins as read (ReadActiveEntries without resolving paths), and which of them
     // stands at each position now: placed[p] is an index into `plugins` (and `numbered`).
-    std::vector<PluginEntry> plugins;
+    std::vector<OrderedPlugin> plugins;
     std::vector<int32_t> placed;
     std::vector<std::wstring> resolvedPaths;  // by plugin, filled as ResolvedPathAt asks
     bool moved = false;
@@ -51,7 +59,7 @@ struct PluginOrderEdit {
 bool OpenPluginOrder(PluginOrderEdit& edit, const TcContext& context, PluginType type, std::wstring& error);
 // The number of enabled plugins, and the one at a position now (0 <= position < that number).
 int32_t PluginCount(const PluginOrderEdit& edit);
-const PluginEntry& PluginAt(const PluginOrderEdit& edit, int32_t position);
+const OrderedPlugin& PluginAt(const PluginOrderEdit& edit, int32_t position);
 // The stored path of the plugin at a position, resolved (once per plugin).
 const std::wstring& ResolvedPathAt(PluginOrderEdit& edit, int32_t position);
 // MovePlugin in memory for the plugin at position `from`: it goes to `position`, clamped. "not found"

@@ -38,7 +38,8 @@ struct NumberedLine {
 
 // The digits of N in a key N or N_suffix; empty for any other key.
 std::wstring_view NumberOfKey(std::wstring_view key) {
-    const size_t digits = std::min(key.find_first_not_of(L"0123456789"), key.size());
+    size_t digits = 0;
+    while (digits < key.size() && key[digits] >= L'0' && key[digits] <= L'9') ++digits;
     if (digits == 0 || (digits < key.size() && key[digits] != L'_')) return std::wstring_view();
     return key.substr(0, digits);
 }
@@ -67,6 +68,8 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
     // one, read last, wins); then one entry per place that has a path, with the lines of its place.
     std::vector<NumberedLine> numbered;
     int end = file.SectionEnd(header);
+    numbered.reserve(static_cast<size_t>(end - header));
+    size_t paths = 0;
     std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
         if (!SplitKeyLine(file.lines[i].text(), key, value)) continue;
@@ -76,7 +79,9 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
                                   : IsDetectKey(key)          ? NumberedKind::Detect
                                                               : NumberedKind::Other;
         numbered.push_back({NumberKey(number), kind, value, i});
+        if (kind == NumberedKind::Path) ++paths;
     }
+    result.reserve(paths);
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const NumberedLine& a, const NumberedLine& b) { return NumberLess(a.number, b.number); });
     for (size_t first = 0; first < numbered.size();) {
@@ -88,7 +93,13 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
             else if (numbered[last].kind == NumberedKind::Detect) detect = &numbered[last];
         }
         if (path && !path->value.empty()) {
-            NumberedEntry entry{std::wstring(path->value), detect ? std::wstring(detect->value) : std::wstring(), {}};
+            // A loaded line's text stays where it is as long as the file's content: the entry views it.
+            auto text = [&](const NumberedLine* read) {
+                if (!read) return NumberedText();
+                return file.lines[read->line].IsAsReadFrom(file.content.get()) ? NumberedText::ViewOf(read->value)
+                                                                                : NumberedText(std::wstring(read->value));
+            };
+            NumberedEntry entry{text(path), text(detect), {}};
             entry.lines.reserve(last - first);
             entry.lines.push_back(file.lines[path->line]);
             if (detect) entry.lines.push_back(file.lines[detect->line]);
@@ -214,7 +225,7 @@ std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType 
         result.reserve(numbered.size());
         for (size_t i = 0; i < numbered.size(); ++i) {
             PluginEntry entry = make(numbered[i].path);
-            entry.detect = UnquoteText(numbered[i].detect);
+            entry.detect = UnquoteText(numbered[i].detect.str());
             entry.position = static_cast<int32_t>(i);
             result.push_back(std::move(entry));
         }
@@ -376,7 +387,7 @@ void AddPluginFileDetails(PluginEntry& entry, unsigned short ownMachine) {
 
 int32_t FindNumberedIndex(const std::vector<NumberedEntry>& list, const PluginEntry& entry, const TcContext& context) {
     const std::wstring key = ToLowerCase(context.ResolvePluginPath(entry.rawPath));
-    auto matches = [&](size_t i) { return ToLowerCase(context.ResolvePluginPath(list[i].path)) == key; };
+    auto matches = [&](size_t i) { return ToLowerCase(context.ResolvePluginPath(list[i].path.str())) == key; };
     if (entry.position >= 0 && static_cast<size_t>(entry.position) < list.size() && matches(entry.position))
         return entry.position;
     for (size_t i = 0; i < list.size(); ++i)

@@ -50,14 +50,39 @@ struct PluginEntry {
     bool inCommanderFolder = false;
 };
 
+// The path or detect string of a numbered entry: a view of the text of the line it was read from (a
+// line as loaded, whose text lives as long as its file's content), or a text of its own, for a value
+// the program made. Reading a long section so makes no copy of each path.
+class NumberedText {
+public:
+    NumberedText() = default;
+    NumberedText(std::wstring text) : own_(std::move(text)), owns_(true) {}
+    NumberedText(const wchar_t* text) : NumberedText(std::wstring(text)) {}
+    static NumberedText ViewOf(std::wstring_view text) {
+        NumberedText viewed;
+        viewed.view_ = text;
+        return viewed;
+    }
+    std::wstring_view view() const { return owns_ ? std::wstring_view(own_) : view_; }
+    operator std::wstring_view() const { return view(); }
+    std::wstring str() const { return std::wstring(view()); }
+    bool empty() const { return view().empty(); }
+    friend bool operator==(const NumberedText& a, std::wstring_view b) { return a.view() == b; }
+
+private:
+    std::wstring own_;
+    std::wstring_view view_;
+    bool owns_ = false;
+};
+
 // Texts after '=' of the keys N and N_detect, exactly as stored, and the plugin's lines as read: its
 // N and N_detect lines and every other key N_suffix of it that Total Commander keeps (N_date,
 // N_flags), in the order read. WriteNumberedEntries carries the lines along with the plugin; one
 // that still holds `path` or `detect` keeps its bytes. The lines point into the file they were
 // read from: valid while it lives. An entry made by the program has no lines.
 struct NumberedEntry {
-    std::wstring path;
-    std::wstring detect;
+    NumberedText path;
+    NumberedText detect;
     std::vector<IniLine> lines = {};
 };
 

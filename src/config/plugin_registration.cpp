@@ -89,7 +89,7 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
         const std::wstring given = ToLowerCase(path);
         for (const NumberedEntry& item : list)
-            if (PluginMatchPath(context, item.path) == given) return true;
+            if (PluginMatchPath(context, item.path.str()) == given) return true;
         list.push_back(NumberedEntry{stored, StoredDetectString(detect)});
         WriteNumberedEntries(*sectionFile, section, list);
     } else if (type == Packer) {

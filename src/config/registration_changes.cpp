@@ -38,7 +38,7 @@ void RemoveLine(IniFile& file, int index) {
 // The part of a lister's or content plugin's lines that holds its path (`detect` false) or its
 // detect string after the key.
 LinePart NumberedValuePart(const NumberedEntry& plugin, bool detect) {
-    const std::wstring& text = detect ? plugin.detect : plugin.path;
+    const std::wstring text = detect ? plugin.detect.str() : plugin.path.str();
     std::wstring_view key, value;
     for (const IniLine& line : plugin.lines)
         if (SplitKeyLine(line.text(), key, value) && (detect ? IsDetectKey(key) : IsAllDigits(key)) && value == text)
@@ -196,7 +196,7 @@ bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withV
         std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
         const int32_t index = FindNumberedIndex(list, entry, context);
         if (index >= 0) {
-            list[index].path = ConvertPathStyle(context, withVariable, list[index].path);
+            list[index].path = ConvertPathStyle(context, withVariable, list[index].path.str());
             WriteNumberedEntries(*sectionFile, section, list);
         }
     } else if (entry.type == Packer) {

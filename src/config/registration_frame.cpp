@@ -8,10 +8,12 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
         error = L"not found";
         return false;
     }
-    frame.lock.emplace(context.wincmdIni);
+    frame.lock.emplace(context.wincmdIni, kChangeWaitMs, true);
     if (!frame.lock->Held(error)) return false;
     frame.files.mainPath = context.wincmdIni;
-    if (!frame.files.Open(frame.files.mainPath)) {
+    // Read through the handle the lock learnt the file's identity from: the file the lock is for.
+    const FileHandle opened = frame.lock->TakeFile();
+    if (!frame.files.Open(frame.files.mainPath, opened.Get())) {
         error = L"wincmd.ini";
         return false;
     }

@@ -51,8 +51,8 @@ void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std:
         std::wstring_view key, value;
         for (const IniLine& line : entry.lines) {
             if (!SplitKeyLine(line.text(), key, value)) continue;
-            if (IsAllDigits(key) && value == entry.path) pathLine = &line;
-            else if (IsDetectKey(key) && value == entry.detect) detectLine = &line;
+            if (IsAllDigits(key) && value == entry.path.view()) pathLine = &line;
+            else if (IsDetectKey(key) && value == entry.detect.view()) detectLine = &line;
         }
         const std::wstring digits = std::to_wstring(number);
         auto carry = [&](const IniLine& line) {
@@ -62,13 +62,13 @@ void WriteNumberedEntries(IniFile& file, const std::wstring& section, const std:
         if (pathLine) {
             carry(*pathLine);
         } else {
-            text.assign(digits).append(L"=").append(entry.path);
+            text.assign(digits).append(L"=").append(entry.path.view());
             block.emplace_back(text);
         }
         if (detectLine) {
             carry(*detectLine);
         } else if (!entry.detect.empty()) {
-            text.assign(digits).append(L"_detect=").append(entry.detect);
+            text.assign(digits).append(L"_detect=").append(entry.detect.view());
             block.emplace_back(text);
         }
         for (const IniLine& line : entry.lines)

@@ -21,7 +21,7 @@ int32_t FindRowRegistration(PluginOrderEdit& edit, const PluginEntry& wanted, in
     std::wstring wantedPath;
     bool resolved = false;
     auto isRowsPlugin = [&](int32_t position) {
-        const PluginEntry& candidate = PluginAt(edit, position);
+        const OrderedPlugin& candidate = PluginAt(edit, position);
         if (wanted.type == FileSystem && !EqualsIgnoreCase(candidate.name, wanted.name)) return false;
         if (EqualsIgnoreCase(candidate.rawPath, wanted.rawPath)) return true;
         if (!resolved) {

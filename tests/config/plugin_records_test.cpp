@@ -18,7 +18,7 @@ IniFile Lines(const std::vector<std::wstring>& lines) {
 
 std::vector<std::wstring> Paths(const std::vector<NumberedEntry>& list) {
     std::vector<std::wstring> paths;
-    for (const NumberedEntry& entry : list) paths.push_back(entry.path);
+    for (const NumberedEntry& entry : list) paths.push_back(entry.path.str());
     return paths;
 }
 

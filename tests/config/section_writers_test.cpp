@@ -99,7 +99,7 @@ TEST(WriteNumberedEntries, EveryKeyOfAPluginTravelsWithIt) {
     ASSERT_EQ(list.size(), 3u);
     list[0].path = L"A.wdx";
     list[0].detect = L"\"new\"";
-    list[1].detect.clear();
+    list[1].detect = L"";
     std::swap(list[0], list[1]);
     WriteNumberedEntries(file, L"ContentPlugins", list);
     EXPECT_EQ(LineTexts(file), (LineList{L"[ContentPlugins]", L"0=b.wdx", L"1=A.wdx", L"1_detect=\"new\"",
