@@ -112,26 +112,38 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
     return result;
 }
 
-std::wstring PackerValuePath(const std::wstring& value) {
+std::wstring_view PackerValuePathView(std::wstring_view value) {
     size_t comma = value.find(L',');
-    if (comma != std::wstring::npos && IsAllDigits(TrimWhitespace(value.substr(0, comma))))
-        return TrimWhitespace(value.substr(comma + 1));
-    return TrimWhitespace(value);
+    if (comma != std::wstring_view::npos && IsAllDigits(TrimmedView(value.substr(0, comma))))
+        return TrimmedView(value.substr(comma + 1));
+    return TrimmedView(value);
+}
+
+std::wstring PackerValuePath(const std::wstring& value) { return std::wstring(PackerValuePathView(value)); }
+
+void ForEachPackerLine(const IniFile& file,
+                       const std::function<void(int, std::wstring_view, std::wstring_view)>& visit) {
+    int header = file.FindSection(PluginSectionNames[Packer]);
+    if (header < 0) return;
+    int end = file.SectionEnd(header);
+    std::wstring_view key, value;
+    for (int i = header + 1; i < end; ++i)
+        if (ReadPluginKeyLine(file.lines[i].text(), key, value)) visit(i, key, value);
 }
 
 std::vector<PackerLine> ReadPackerLines(const IniFile& file) {
     std::vector<PackerLine> result;
-    int header = file.FindSection(PluginSectionNames[Packer]);
-    if (header < 0) return result;
-    int end = file.SectionEnd(header);
-    std::wstring_view key, value;
-    for (int i = header + 1; i < end; ++i)
-        if (ReadPluginKeyLine(file.lines[i].text(), key, value))
-            result.push_back({i, std::wstring(key), std::wstring(value)});
+    ForEachPackerLine(file, [&](int line, std::wstring_view key, std::wstring_view value) {
+        result.push_back({line, std::wstring(key), std::wstring(value)});
+    });
     return result;
 }
 
-void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out) {
+namespace {
+
+// The inactive lines of one section of one file.
+void ForEachInactiveLineIn(IniFile* file, const std::wstring& section,
+                           const std::function<void(IniFile*, int, const InactiveLineView&)>& visit) {
     if (!file) return;
     int header = file->FindSection(section);
     if (header < 0) return;
@@ -145,26 +157,46 @@ void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector
         size_t first = left.find(L';');
         size_t last = left.rfind(L';');
         if (first == std::wstring_view::npos || first == last) continue;
-        InactiveEntry entry;
-        entry.file = file;
-        entry.line = i;
-        entry.section = left.substr(0, first);
-        entry.value = left.substr(first + 1, last - first - 1);
-        entry.key = left.substr(last + 1);
-        entry.extra = line.substr(mark + 2);
-        out.push_back(std::move(entry));
+        visit(file, i,
+              InactiveLineView{left.substr(0, first), left.substr(first + 1, last - first - 1), left.substr(last + 1),
+                               line.substr(mark + 2)});
     }
+}
+
+InactiveEntry MakeInactiveEntry(IniFile* file, int line, const InactiveLineView& parts) {
+    InactiveEntry entry;
+    entry.file = file;
+    entry.line = line;
+    entry.section = parts.section;
+    entry.value = parts.value;
+    entry.key = parts.key;
+    entry.extra = parts.extra;
+    return entry;
+}
+
+}  // namespace
+
+void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out) {
+    ForEachInactiveLineIn(file, section, [&](IniFile* in, int line, const InactiveLineView& parts) {
+        out.push_back(MakeInactiveEntry(in, line, parts));
+    });
+}
+
+void ForEachInactiveLine(ConfigFiles& files, const std::function<void(IniFile*, int, const InactiveLineView&)>& visit) {
+    IniFile* inactiveFile = files.OpenSectionFile(L"InactivePlugins");
+    IniFile* main = files.Open(files.mainPath);
+    ForEachInactiveLineIn(inactiveFile, L"InactivePlugins", visit);
+    if (main != inactiveFile) ForEachInactiveLineIn(main, L"InactivePlugins", visit);
+    ForEachInactiveLineIn(main, L"DisabledPlugins", visit);
+    IniFile* disabledFile = files.OpenSectionFile(L"DisabledPlugins");
+    if (disabledFile != main) ForEachInactiveLineIn(disabledFile, L"DisabledPlugins", visit);
 }
 
 std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files) {
     std::vector<InactiveEntry> result;
-    IniFile* inactiveFile = files.OpenSectionFile(L"InactivePlugins");
-    IniFile* main = files.Open(files.mainPath);
-    ReadInactiveSection(inactiveFile, L"InactivePlugins", result);
-    if (main != inactiveFile) ReadInactiveSection(main, L"InactivePlugins", result);
-    ReadInactiveSection(main, L"DisabledPlugins", result);
-    IniFile* disabledFile = files.OpenSectionFile(L"DisabledPlugins");
-    if (disabledFile != main) ReadInactiveSection(disabledFile, L"DisabledPlugins", result);
+    ForEachInactiveLine(files, [&](IniFile* file, int line, const InactiveLineView& parts) {
+        result.push_back(MakeInactiveEntry(file, line, parts));
+    });
     return result;
 }
 

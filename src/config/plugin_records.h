@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,21 @@ bool IsDetectKey(std::wstring_view key);
 
 std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section);
 std::wstring PackerValuePath(const std::wstring& value);
+// The same as a view into the value.
+std::wstring_view PackerValuePathView(std::wstring_view value);
 std::vector<PackerLine> ReadPackerLines(const IniFile& file);
+// The lines ReadPackerLines reads, as views of their texts (valid while the file is not changed):
+// the line's index, its key (trimmed) and its value.
+void ForEachPackerLine(const IniFile& file,
+                       const std::function<void(int, std::wstring_view, std::wstring_view)>& visit);
 void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out);
+// The parts of an inactive line, as views of its text.
+struct InactiveLineView {
+    std::wstring_view section, value, key, extra;
+};
+// The lines ReadInactiveEntries reads, in its order, as views of their texts: the file, the line's
+// index and its parts.
+void ForEachInactiveLine(ConfigFiles& files, const std::function<void(IniFile*, int, const InactiveLineView&)>& visit);
 std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
 // The enabled lister, content or file-system plugins of `sectionFile` (the file that holds the type's
 // section), in their order, with positions, names, detect strings and resolved paths. No plugin file

@@ -5,10 +5,11 @@
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 
+#include <deque>
 #include <unordered_map>
 
-bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error) {
-    plugins.clear();
+bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error) {
+    registrations = Registrations();
     ConfigLock lock(context.wincmdIni);
     if (!lock.Held(error)) return false;
     ConfigFiles files;
@@ -23,34 +24,40 @@ bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& 
         sectionFiles.push_back(file);
     }
 
-    std::vector<RegisteredPlugin> stored;
+    // A packer names its file on each of its extension lines: each stored text is resolved once. The
+    // texts are views of the lines read, which stay as they are until the end.
+    std::unordered_map<std::wstring_view, size_t> byText;
+    std::deque<std::wstring> activeTexts;  // the stored paths of lister, content and file-system plugins
+    auto add = [&](PluginType kind, bool enabled, std::wstring_view stored) {
+        const std::wstring_view trimmed = TrimmedView(stored);
+        if (trimmed.empty()) return;
+        auto found = byText.find(trimmed);
+        if (found == byText.end()) {
+            found = byText.emplace(trimmed, registrations.paths.size()).first;
+            registrations.paths.push_back(context.ResolvePluginPath(std::wstring(trimmed)));
+        }
+        registrations.plugins.push_back({kind, enabled, found->second});
+    };
     for (int type = 0; type < 4; ++type) {
         const PluginType kind = static_cast<PluginType>(type);
         const IniFile& file = *sectionFiles[type];
         if (type == Packer) {
-            for (const PackerLine& line : ReadPackerLines(file)) stored.push_back({kind, true, PackerValuePath(line.value)});
+            ForEachPackerLine(file, [&](int, std::wstring_view, std::wstring_view value) {
+                add(kind, true, PackerValuePathView(value));
+            });
         } else {
             // Read as the listings read them, so that every registration they show counts here too.
-            for (const PluginEntry& entry : ReadActiveEntries(context, kind, file, false))
-                stored.push_back({kind, true, entry.rawPath});
+            const std::vector<PluginEntry> entries = ReadActiveEntries(context, kind, file, false);
+            for (const PluginEntry& entry : entries) {
+                activeTexts.push_back(entry.rawPath);
+                add(kind, true, activeTexts.back());
+            }
         }
     }
-    for (const InactiveEntry& line : ReadInactiveEntries(files))
+    ForEachInactiveLine(files, [&](IniFile*, int, const InactiveLineView& line) {
         for (int type = 0; type < 4; ++type)
             if (EqualsIgnoreCase(line.section, PluginSectionNames[type]))
-                stored.push_back({static_cast<PluginType>(type), false,
-                                  type == Packer ? PackerValuePath(line.value) : line.value});
-
-    // A packer names its file on each of its extension lines: each text is resolved once.
-    std::unordered_map<std::wstring, std::wstring> resolved;
-    plugins.reserve(stored.size());
-    for (RegisteredPlugin& plugin : stored) {
-        const std::wstring trimmed = TrimWhitespace(plugin.path);
-        if (trimmed.empty()) continue;
-        auto found = resolved.find(trimmed);
-        if (found == resolved.end()) found = resolved.emplace(trimmed, context.ResolvePluginPath(trimmed)).first;
-        plugin.path = found->second;
-        plugins.push_back(std::move(plugin));
-    }
+                add(static_cast<PluginType>(type), false, type == Packer ? PackerValuePathView(line.value) : line.value);
+    });
     return true;
 }

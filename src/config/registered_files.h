@@ -11,12 +11,20 @@
 #include <vector>
 
 // One registration as the plugin records tell it: its kind, whether it is active (an [InactivePlugins]
-// or [DisabledPlugins] line is not), and its path, resolved as the plugin records resolve it (trimmed,
-// %COMMANDER_PATH% and the environment expanded, relative to Total Commander's folder).
+// or [DisabledPlugins] line is not), and its path.
 struct RegisteredPlugin {
     PluginType type = Lister;
     bool enabled = true;
-    std::wstring path;
+    size_t path = 0;  // in Registrations::paths
+};
+
+// The paths of the registrations, resolved as the plugin records resolve them (trimmed,
+// %COMMANDER_PATH% and the environment expanded, relative to Total Commander's folder): one per
+// stored text, however many lines hold it (a packer holds it on each extension line), in the order
+// first met.
+struct Registrations {
+    std::vector<std::wstring> paths;
+    std::vector<RegisteredPlugin> plugins;
 };
 
 // Every registration, the active ones in the order of the sections, then the inactive ones; one path
@@ -24,7 +32,7 @@ struct RegisteredPlugin {
 // is seen half saved; a caller that decides on the paths and then changes files holds the lock itself
 // around both (it is re-entrant).
 //
-// False, with `plugins` empty and the error of the configuration lock or "<file>: cannot read
+// False, with `registrations` empty and the error of the configuration lock or "<file>: cannot read
 // (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
 // cannot be read: the list would be partial, and a file missing from it would look unused.
-bool RegisteredPlugins(const TcContext& context, std::vector<RegisteredPlugin>& plugins, std::wstring& error);
+bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error);

@@ -12,25 +12,26 @@
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
     used.registrations.clear();
-    std::vector<RegisteredPlugin> plugins;
-    if (!RegisteredPlugins(context, plugins, error)) return false;
-    // A packer names its file on every extension line: the paths are told apart by their text
-    // (as written, then full with letter case folded) before any of them is opened, and the twin of
-    // each text is added once.
-    std::unordered_map<std::wstring, size_t> written, seen;
+    Registrations registered;
+    if (!RegisteredPlugins(context, registered, error)) return false;
+    // A packer names its file on every extension line: the paths come told apart by their text as
+    // written, are told apart again as full paths with letter case folded before any of them is
+    // opened, and the twin of each is added once.
+    std::unordered_map<std::wstring, size_t> seen;
     auto add = [&](const std::wstring& path) {
         auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
         if (added) used.files.push_back(IdentifyPath(path));
         return place->second;
     };
-    for (const RegisteredPlugin& plugin : plugins) {
-        auto same = written.find(plugin.path);
-        if (same == written.end()) {
-            same = written.emplace(plugin.path, add(plugin.path)).first;
-            if (HasPluginExtension(plugin.path)) add(PluginTwinPath(plugin.path));
-        }
-        used.registrations.push_back({plugin.type, plugin.enabled, same->second});
+    std::vector<size_t> fileOfPath;
+    fileOfPath.reserve(registered.paths.size());
+    for (const std::wstring& path : registered.paths) {
+        fileOfPath.push_back(add(path));
+        if (HasPluginExtension(path)) add(PluginTwinPath(path));
     }
+    used.registrations.reserve(registered.plugins.size());
+    for (const RegisteredPlugin& plugin : registered.plugins)
+        used.registrations.push_back({plugin.type, plugin.enabled, fileOfPath[plugin.path]});
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -205,13 +206,21 @@ struct PassResult {
     bool rebuilt = false;
 };
 
+void RebuildTypeListing(int type, RecordDetail detail, const std::function<void(const TypeListing&)>& use);
+
 PassResult FindInType(int type, const std::wstring& name, bool force) {
     if (!force) {
         CachedLookup cached = LookUpCachedType(type, name);
         if (cached.cached) return {cached.entry, false};
     }
-    const TypeListing listing = GetTypeListing(type, force, RecordDetail::LinesOnly);
-    return {WithFileDetails(FindByName(listing.entries, name), listing.withFiles), true};
+    std::optional<ListingEntry> found;
+    bool withFiles = false;
+    auto find = [&](const TypeListing& listing) {
+        found = FindByName(listing.entries, name);
+        withFiles = listing.withFiles;
+    };
+    RebuildTypeListing(type, RecordDetail::LinesOnly, find);
+    return {WithFileDetails(std::move(found), withFiles), true};
 }
 
 PassResult FindInExtension(const std::wstring& extension, const std::wstring& name, bool force) {
@@ -335,27 +344,56 @@ std::vector<std::wstring> PlainTypeNames(int type, const std::vector<PluginEntry
 
 }  // namespace
 
-TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
-    // The names are unique within the folder that shows them: the type's own folder, and in the list
-    // view without type markers the root, which shows all four types (in type order, as a name in the
-    // root is looked up).
-    std::vector<std::wstring> names[4];
-    UniqueNames unique;
-    for (int other = 0; other < 4; ++other) {
-        if (other != type && !NamesDependOnAllTypes()) continue;
-        names[other] = PlainTypeNames(other, raw);
-        ClaimNames(names[other], unique);
-    }
-    for (int other = 0; other < type; ++other)
-        for (const std::wstring& name : names[other]) GiveUniqueName(name, unique);
+namespace {
 
+// The listed names of the entries of each type in `types` (indexes as in `raw`). The names are unique
+// within the folder that shows them: the type's own folder, and in the list view without type
+// markers the root, which shows all four types (in type order, as a name in the root is looked up).
+void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector<int>& types,
+                     std::vector<std::wstring> (&listed)[4]) {
+    if (!NamesDependOnAllTypes()) {
+        for (int type : types) {
+            UniqueNames unique;
+            std::vector<std::wstring> plain = PlainTypeNames(type, raw);
+            ClaimNames(plain, unique);
+            listed[type].reserve(plain.size());
+            for (const std::wstring& name : plain) listed[type].push_back(GiveUniqueName(name, unique));
+        }
+        return;
+    }
+    // One pass over the four types in order: a type's names are given after those of the types before.
+    std::vector<std::wstring> plain[4];
+    UniqueNames unique;
+    for (int type = 0; type < 4; ++type) {
+        plain[type] = PlainTypeNames(type, raw);
+        ClaimNames(plain[type], unique);
+    }
+    const int last = *std::max_element(types.begin(), types.end());
+    for (int type = 0; type <= last; ++type) {
+        const bool wanted = std::find(types.begin(), types.end(), type) != types.end();
+        for (const std::wstring& name : plain[type]) {
+            std::wstring given = GiveUniqueName(name, unique);
+            if (wanted) listed[type].push_back(std::move(given));
+        }
+    }
+}
+
+// The listing of a type's entries under their listed names, in listing order.
+TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vector<std::wstring> names) {
     TypeListing listing;
-    listing.entries.reserve(raw[type].size());
-    for (size_t i = 0; i < raw[type].size(); ++i)
-        listing.entries.push_back({raw[type][i], GiveUniqueName(names[type][i], unique)});
+    listing.entries.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
     if (type == Lister || type == Content) SortListing(listing.entries);
     listing.valid = true;
     return listing;
+}
+
+}  // namespace
+
+TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
+    std::vector<std::wstring> names[4];
+    UniqueTypeNames(raw, {type}, names);
+    return MakeTypeListing(type, raw[type], std::move(names[type]));
 }
 
 AllTypeListings RebuildAllListings(RecordDetail detail) {
@@ -370,10 +408,12 @@ AllTypeListings RebuildAllListings(RecordDetail detail) {
     AllPluginEntries all = LoadAllPluginEntries(context, OwnMachineType, detail);
     std::vector<PluginEntry> raw[4];
     for (int type = 0; type < 4; ++type) raw[type] = std::move(all[type]);
+    std::vector<std::wstring> names[4];
+    UniqueTypeNames(raw, {Lister, Packer, Content, FileSystem}, names);
     AllTypeListings built;
     NameIndex indexes[4];
     for (int type = 0; type < 4; ++type) {
-        built[type] = BuildTypeListing(type, raw);
+        built[type] = MakeTypeListing(type, std::move(raw[type]), std::move(names[type]));
         built[type].withFiles = detail == RecordDetail::WithFiles;
         indexes[type] = IndexNames(built[type].entries);
     }
@@ -391,25 +431,45 @@ bool Serves(const TypeListing& slot, RecordDetail detail) {
     return slot.valid && (slot.withFiles || detail == RecordDetail::LinesOnly);
 }
 
+namespace {
+
+// The type's listing built afresh from wincmd.ini (with the other types when the names depend on
+// them), handed to `use` and then stored in the cache: whoever needs only part of it takes no copy
+// of the whole.
+void RebuildTypeListing(int type, RecordDetail detail, const std::function<void(const TypeListing&)>& use) {
+    if (NamesDependOnAllTypes()) {
+        const AllTypeListings all = RebuildAllListings(detail);
+        use(all[type]);
+        return;
+    }
+    const unsigned long long generation = CurrentGeneration();
+    TcContext context;
+    if (LocateTotalCommander(context)) {
+        std::vector<PluginEntry> raw[4];
+        raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type), OwnMachineType, detail);
+        std::vector<std::wstring> names[4];
+        UniqueTypeNames(raw, {type}, names);
+        TypeListing built = MakeTypeListing(type, std::move(raw[type]), std::move(names[type]));
+        built.withFiles = detail == RecordDetail::WithFiles;
+        use(built);
+        StoreTypeListing(type, std::move(built), generation);
+        return;
+    }
+    SharedLock lock;
+    use(State.cache.types[type]);
+}
+
+}  // namespace
+
 TypeListing GetTypeListing(int type, bool force, RecordDetail detail) {
     if (!force) {
         SharedLock lock;
         const TypeListing& slot = State.cache.types[type];
         if (Serves(slot, detail)) return slot;
     }
-    if (NamesDependOnAllTypes()) return RebuildAllListings(detail)[type];
-    const unsigned long long generation = CurrentGeneration();
-    TcContext context;
-    if (!LocateTotalCommander(context)) {
-        SharedLock lock;
-        return State.cache.types[type];
-    }
-    std::vector<PluginEntry> raw[4];
-    raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type), OwnMachineType, detail);
-    TypeListing built = BuildTypeListing(type, raw);
-    built.withFiles = detail == RecordDetail::WithFiles;
-    StoreTypeListing(type, built, generation);
-    return built;
+    TypeListing listing;
+    RebuildTypeListing(type, detail, [&](const TypeListing& built) { listing = built; });
+    return listing;
 }
 
 AllTypeListings GetAllTypeListings(bool force, RecordDetail detail) {

@@ -20,10 +20,11 @@ const char kIni[] =
     "[InactivePlugins]\r\nRedirectSection=inactive.ini\r\n";
 
 // The registrations as "<kind> <on|off> <path>".
-std::vector<std::wstring> Described(const std::vector<RegisteredPlugin>& plugins) {
+std::vector<std::wstring> Described(const Registrations& registrations) {
     std::vector<std::wstring> described;
-    for (const RegisteredPlugin& plugin : plugins)
-        described.push_back(std::to_wstring(plugin.type) + (plugin.enabled ? L" on " : L" off ") + plugin.path);
+    for (const RegisteredPlugin& plugin : registrations.plugins)
+        described.push_back(std::to_wstring(plugin.type) + (plugin.enabled ? L" on " : L" off ") +
+                            registrations.paths.at(plugin.path));
     return described;
 }
 
@@ -33,7 +34,7 @@ TEST(RegisteredFiles, EveryRegistrationOrAnError) {
     ChangeFixture f(kIni);
     WriteBytes(f.tc.Path(L"packers.ini"), "[PackerPlugins]\r\nzip=64,c:\\p\\z.wcx64\r\n");
     WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n");
-    std::vector<RegisteredPlugin> paths;
+    Registrations paths;
     std::wstring error;
     // A redirect to a file that is not there, or to a name that can be no file, holds no
     // registration: the section stays in wincmd.ini.
@@ -48,12 +49,12 @@ TEST(RegisteredFiles, EveryRegistrationOrAnError) {
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         EXPECT_FALSE(RegisteredPlugins(f.context, paths, error)) << U8(held);
         CloseHandle(file);
-        EXPECT_TRUE(paths.empty()) << U8(held);
+        EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty()) << U8(held);
         EXPECT_EQ(error, f.tc.Path(held) + L": cannot read (32)");
     }
     DeleteFileW(f.tc.Ini().c_str());
     EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
-    EXPECT_TRUE(paths.empty());
+    EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty());
     EXPECT_EQ(error, f.tc.Ini() + L": cannot read (2)");
 }
 
@@ -67,13 +68,13 @@ TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
         WaitForSingleObject(done, INFINITE);
     });
     WaitForSingleObject(taken, INFINITE);
-    std::vector<RegisteredPlugin> paths{{Lister, true, L"stale"}};
+    Registrations paths{{L"stale"}, {{Lister, true, 0}}};
     std::wstring error;
     EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
     SetEvent(done);
     holder.join();
     CloseHandle(taken);
     CloseHandle(done);
-    EXPECT_TRUE(paths.empty());
+    EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty());
     EXPECT_EQ(error, f.context.wincmdIni + L": another change of it does not end");
 }
