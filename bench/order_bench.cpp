@@ -1,7 +1,10 @@
 // OK in the order window after reversing a tab of 400 listers (each with its plugin file), against
 // the least one rename of one plugin must do to the same file: read it once, write its backup once
-// and write it once, in a bare loop. Then opening the window on the same file and closing it, against
-// one change of the same file: one lister moved from the end to the front.
+// and write it once, in a bare loop. A backup is written as every change writes it, so that a change
+// that fails never leaves it worse: whole, to a file of its own, which takes the backup's name once
+// the file is written. (The figure against a backup written over the older one in place is printed
+// too.) Then opening the window on the same file and closing it, against one change of the same
+// file: one lister moved from the end to the front.
 
 #include "bench_support.h"
 
@@ -88,6 +91,7 @@ int main() {
     const std::wstring copy = folder->tc.Path(L"wincmd-copy.ini");
     if (!CopyFileW(context.wincmdIni.c_str(), copy.c_str(), FALSE)) BenchFail("cannot copy wincmd.ini");
     const std::wstring backup = copy + L".tovrel-bak";
+    const std::wstring newBackup = backup + L".new";
 
     // The one change of the opening's baseline works on the same copy: the last lister to the front,
     // then back.
@@ -106,16 +110,27 @@ int main() {
     auto oneRename = [&] {
         std::string bytes;
         if (!ReadFileBytes(copy, bytes)) BenchFail("cannot read the copy");
+        WriteBytes(newBackup, bytes);
+        WriteBytes(copy, bytes);
+        if (!MoveFileExW(newBackup.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING)) BenchFail("cannot keep the backup");
+    };
+    auto oneRenameBackupInPlace = [&] {
+        std::string bytes;
+        if (!ReadFileBytes(copy, bytes)) BenchFail("cannot read the copy");
         WriteBytes(backup, bytes);
         WriteBytes(copy, bytes);
     };
 
     const int repetitions = 9;
+    const Timings inPlace = TimeAgainstBaseline(repetitions, ok, oneRenameBackupInPlace);
+    printf("order: against a backup written over the older one in place (%.1f ms): %.2f\n", inPlace.baseline,
+           inPlace.measured / inPlace.baseline);
     const Timings times = TimeAgainstBaseline(repetitions, ok, oneRename);
 
     printf("order: OK after reversing %d listers with their files in a %zu-byte wincmd.ini: %.1f ms (best of %d)\n",
            kListers, ini.size(), times.measured, repetitions);
-    printf("order: one rename's least work on the same file (one read, one backup, one write): %.1f ms (best of %d)\n",
+    printf("order: one rename's least work on the same file (one read, one backup to a new file that takes the "
+           "backup's name, one write): %.1f ms (best of %d)\n",
            times.baseline, repetitions);
     PrintRatio("order", times.measured, times.baseline);
     TimeOrderOpening(context, oneChange);

@@ -226,12 +226,18 @@ bool BelowByIdentity(const PathIdentity& path, const PathIdentity& folder, Place
 
 }  // namespace
 
-bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
+bool IsAtOrBelowByText(const PathIdentity& path, const PathIdentity& folder) {
     if (SameFilePath(path.longPath, folder.longPath)) return true;
     const std::wstring& inner = path.longPath;
     std::wstring outer = folder.longPath;
     if (!outer.empty() && outer.back() != L'\\') outer += L'\\';
-    if (inner.size() > outer.size() && EqualPaths(inner, outer.size(), outer)) return true;
+    return inner.size() > outer.size() && EqualPaths(inner, outer.size(), outer);
+}
+
+bool IsThere(const PathIdentity& place, PlaceLooks* looks) { return LookAt(place.longPath, looks).exists; }
+
+bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
+    if (IsAtOrBelowByText(path, folder)) return true;
     if (looks) return BelowByIdentity(path, folder, looks);
     bool below = false;
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* steady) { below = BelowByIdentity(path, folder, steady); });

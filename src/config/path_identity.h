@@ -62,5 +62,9 @@ bool SamePlace(const PathIdentity& a, const PathIdentity& b, PlaceLooks* looks =
 // (for a path that exists) the folder is, by volume and index, one of the folders it lies in. The
 // folder is looked at first: below one that is not there, no path is looked at.
 bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks = nullptr);
+// The same by the long paths alone: the path's begins with the folder's. Nothing is looked at.
+bool IsAtOrBelowByText(const PathIdentity& path, const PathIdentity& folder);
+// Whether the place is there, as `looks` saw it (looked at now when they have not yet).
+bool IsThere(const PathIdentity& place, PlaceLooks* looks);
 // Below the folder, not the folder itself.
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder);

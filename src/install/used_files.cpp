@@ -11,6 +11,7 @@
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
+    used.twinOf.clear();
     used.registrations.clear();
     Registrations registered;
     if (!RegisteredPlugins(context, registered, error)) return false;
@@ -18,16 +19,22 @@ bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& erro
     // written, are told apart again as full paths with letter case folded before any of them is
     // opened, and the twin of each is added once.
     std::unordered_map<std::wstring, size_t> seen;
-    auto add = [&](const std::wstring& path) {
+    auto add = [&](const std::wstring& path, size_t twinOf) {
         auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
-        if (added) used.files.push_back(IdentifyPath(path));
+        if (added) {
+            used.files.push_back(IdentifyPath(path));
+            used.twinOf.push_back(twinOf);
+        } else if (twinOf == kNamedItself) {
+            used.twinOf[place->second] = kNamedItself;  // a twin that is registered itself too
+        }
         return place->second;
     };
     std::vector<size_t> fileOfPath;
     fileOfPath.reserve(registered.paths.size());
     for (const std::wstring& path : registered.paths) {
-        fileOfPath.push_back(add(path));
-        if (HasPluginExtension(path)) add(PluginTwinPath(path));
+        const size_t file = add(path, kNamedItself);
+        fileOfPath.push_back(file);
+        if (HasPluginExtension(path)) add(PluginTwinPath(path), file);
     }
     used.registrations.reserve(registered.plugins.size());
     for (const RegisteredPlugin& plugin : registered.plugins)
@@ -57,8 +64,17 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
     std::vector<PathIdentity> below;
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
         below.clear();
-        for (const PathIdentity& place : used.files) {
-            if (!IsAtOrBelow(place, folder, looks)) continue;
+        for (size_t i = 0; i < used.files.size(); ++i) {
+            const PathIdentity& place = used.files[i];
+            // A twin lies in the folder of its registered file, which comes before it. Where that file
+            // is there, the walk up from it has answered for every folder above the twin, and the twin
+            // is below only as its path shows: it could be the folder itself only as a link to a
+            // folder, which no plugin file is. Most twins are not there at all, and a look for a file
+            // that is not there costs the most.
+            const size_t file = i < used.twinOf.size() ? used.twinOf[i] : kNamedItself;
+            const bool walked =
+                looks && file != kNamedItself && IsThere(folder, looks) && IsThere(used.files[file], looks);
+            if (!(walked ? IsAtOrBelowByText(place, folder) : IsAtOrBelow(place, folder, looks))) continue;
             bool isOwn = false;
             for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
             if (!isOwn) below.push_back(place);

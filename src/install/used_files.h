@@ -19,8 +19,12 @@ struct UsedRegistration {
     size_t file = 0;
 };
 
+// A used file that no registration names itself: the twin beside a registered file.
+constexpr size_t kNamedItself = static_cast<size_t>(-1);
+
 struct UsedFiles {
     std::vector<PathIdentity> files;  // each distinct path once
+    std::vector<size_t> twinOf;       // per file: the registered file it is the twin of, or kNamedItself
     std::vector<UsedRegistration> registrations;
 };
 

@@ -143,4 +143,24 @@ TEST(CrowdedConfig, OtherPluginFilesAreLookedAtOnlyWhereThereIsSomethingToCompar
     }
 }
 
+TEST(CrowdedConfig, AnUninstallLooksAtNoTwinBesideARegisteredFileThatIsThere) {
+    // The twin lies in the folder of its file, above which the file's own look and walk have
+    // answered already.
+    Crowded crowded(250, 100);
+    FileOpenCounter counter;
+    EXPECT_EQ(crowded.host.DeleteEntry(L"\\Lister\\01 Bar"), TRUE);
+    const std::map<std::wstring, size_t> looks = crowded.InTcFolder(counter.LooksByPath());
+    auto looksAt = [&](const std::wstring& path) {
+        auto found = looks.find(path);
+        return found == looks.end() ? size_t{0} : found->second;
+    };
+    for (const wchar_t* file : {L"foo\\foo.wlx", L"lone\\lone.wlx"}) {
+        const std::wstring path = std::wstring(L"plugins\\wlx\\") + file;
+        SCOPED_TRACE(U8(path));
+        EXPECT_EQ(looksAt(path), 1u);
+        EXPECT_EQ(looksAt(path + L"64"), 0u);
+    }
+    EXPECT_FALSE(FileExistsW(crowded.Plugins(L"wlx\\Bar"))) << "the folder went all the same";
+}
+
 }  // namespace
