@@ -327,14 +327,25 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
     for (const InactiveEntry& entry : allInactive)
         if (EqualsIgnoreCase(entry.section, sectionName)) inactive.push_back(&entry);
 
+    // Where a record's path is stored, told once per record made from the path.
+    auto addPlace = [&](PluginEntry& entry) {
+        entry.storedWithVariable = ToLowerCase(entry.rawPath).find(L"%commander_path%") != std::wstring::npos;
+        const std::wstring& resolved = entry.path;  // MakeEntry resolved the raw path
+        entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
+    };
     if (type == Lister || type == Content) {
         result = ReadActiveEntries(context, type, sectionFile);
+        for (PluginEntry& entry : result) addPlace(entry);
+        result.reserve(result.size() + inactive.size());
         // One plugin may be switched off by many lines: each path text is made into a record once.
         std::unordered_map<std::wstring, PluginEntry> made;
         for (const InactiveEntry* line : inactive) {
             const std::wstring rawPath = TrimWhitespace(line->value);
             auto found = made.find(rawPath);
-            if (found == made.end()) found = made.emplace(rawPath, MakeEntry(context, type, false, rawPath)).first;
+            if (found == made.end()) {
+                found = made.emplace(rawPath, MakeEntry(context, type, false, rawPath)).first;
+                addPlace(found->second);
+            }
             PluginEntry entry = found->second;
             entry.detect = UnquoteText(line->extra);
             entry.position = ParseDecimalInt(line->key);
@@ -355,6 +366,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
         for (PluginEntry& entry : result) {
             entry.enabled = !entry.extensions.empty();
             if (facts) AddDefaultExtensions(entry, *facts);
+            addPlace(entry);
         }
     } else {
         result = ReadActiveEntries(context, type, sectionFile);
@@ -363,14 +375,11 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
             entry.name = line->key;
             result.push_back(std::move(entry));
         }
+        for (PluginEntry& entry : result) addPlace(entry);
     }
 
-    for (PluginEntry& entry : result) {
-        entry.storedWithVariable = ToLowerCase(entry.rawPath).find(L"%commander_path%") != std::wstring::npos;
-        const std::wstring& resolved = entry.path;  // MakeEntry resolved the raw path
-        entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
-        if (facts) AddFileFacts(entry, *facts);
-    }
+    if (facts)
+        for (PluginEntry& entry : result) AddFileFacts(entry, *facts);
     return result;
 }
 

@@ -299,7 +299,17 @@ bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
     return CompareIgnoreCase(a.displayName, b.displayName) < 0;
 }
 
-void SortListing(std::vector<ListingEntry>& entries) { std::stable_sort(entries.begin(), entries.end(), ListingOrder); }
+void SortListing(std::vector<ListingEntry>& entries) {
+    // The places are sorted, and each entry then moved once: an entry is large, and a sort moves each
+    // many times.
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ListingOrder(entries[a], entries[b]); });
+    std::vector<ListingEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
 
 namespace {
 
