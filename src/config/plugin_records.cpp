@@ -96,8 +96,8 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
             // A loaded line's text stays where it is as long as the file's content: the entry views it.
             auto text = [&](const NumberedLine* read) {
                 if (!read) return NumberedText();
-                return file.lines[read->line].IsAsReadFrom(file.content.get()) ? NumberedText::ViewOf(read->value)
-                                                                                : NumberedText(std::wstring(read->value));
+                if (file.lines[read->line].IsAsReadFrom(file.content.get())) return NumberedText::ViewOf(read->value);
+                return NumberedText(std::wstring(read->value));
             };
             NumberedEntry entry{text(path), text(detect), {}};
             entry.lines.reserve(last - first);
@@ -320,11 +320,11 @@ void AddDefaultExtensions(PluginEntry& entry, FileFacts& facts) {
 // The records of one kind from files already read: `sectionFile` holds the kind's section,
 // `inactive` every switched-off line (of all kinds). Without `facts` no plugin file is looked at.
 std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type, const IniFile& sectionFile,
-                                       const std::vector<InactiveEntry>& allInactive, FileFacts* facts) {
+                                       const std::vector<InactiveLineView>& allInactive, FileFacts* facts) {
     std::vector<PluginEntry> result;
     const std::wstring sectionName = PluginSectionNames[type];
-    std::vector<const InactiveEntry*> inactive;
-    for (const InactiveEntry& entry : allInactive)
+    std::vector<const InactiveLineView*> inactive;
+    for (const InactiveLineView& entry : allInactive)
         if (EqualsIgnoreCase(entry.section, sectionName)) inactive.push_back(&entry);
 
     // Where a record's path is stored, told once per record made from the path.
@@ -339,7 +339,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
         result.reserve(result.size() + inactive.size());
         // One plugin may be switched off by many lines: each path text is made into a record once.
         std::unordered_map<std::wstring, PluginEntry> made;
-        for (const InactiveEntry* line : inactive) {
+        for (const InactiveLineView* line : inactive) {
             const std::wstring rawPath = TrimWhitespace(line->value);
             auto found = made.find(rawPath);
             if (found == made.end()) {
@@ -347,8 +347,8 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
                 addPlace(found->second);
             }
             PluginEntry entry = found->second;
-            entry.detect = UnquoteText(line->extra);
-            entry.position = ParseDecimalInt(line->key);
+            entry.detect = UnquoteText(std::wstring(line->extra));
+            entry.position = ParseDecimalInt(std::wstring(line->key));
             result.push_back(std::move(entry));
         }
     } else if (type == Packer) {
@@ -358,10 +358,10 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
             entry.extensions.push_back(line.extension);
             entry.extensionValues.push_back(line.value);
         }
-        for (const InactiveEntry* line : inactive) {
-            PluginEntry& entry = FindOrAddPackerEntry(context, result, groups, line->value);
-            entry.disabledExtensions.push_back(line->key);
-            entry.disabledExtensionValues.push_back(line->value);
+        for (const InactiveLineView* line : inactive) {
+            PluginEntry& entry = FindOrAddPackerEntry(context, result, groups, std::wstring(line->value));
+            entry.disabledExtensions.emplace_back(line->key);
+            entry.disabledExtensionValues.emplace_back(line->value);
         }
         for (PluginEntry& entry : result) {
             entry.enabled = !entry.extensions.empty();
@@ -370,9 +370,9 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
         }
     } else {
         result = ReadActiveEntries(context, type, sectionFile);
-        for (const InactiveEntry* line : inactive) {
+        for (const InactiveLineView* line : inactive) {
             PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line->value));
-            entry.name = line->key;
+            entry.name = std::wstring(line->key);
             result.push_back(std::move(entry));
         }
         for (PluginEntry& entry : result) addPlace(entry);
@@ -391,10 +391,13 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
     IniFile* sectionFile = nullptr;
-    std::vector<InactiveEntry> inactive;
+    std::vector<InactiveLineView> inactive;  // views of the lines of `files`, which live until the end
     ReadConfigurationAtRest(files, [&](ConfigFiles& reading) {
         sectionFile = reading.OpenSectionFile(PluginSectionNames[type]);
-        inactive = sectionFile ? ReadInactiveEntries(reading) : std::vector<InactiveEntry>();
+        inactive.clear();
+        if (sectionFile)
+            ForEachInactiveLine(reading,
+                                [&](IniFile*, int, const InactiveLineView& line) { inactive.push_back(line); });
     });
     if (!sectionFile) return {};
     FileFacts facts{ownMachine};
@@ -406,10 +409,13 @@ AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short o
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
     IniFile* sectionFiles[4] = {};
-    std::vector<InactiveEntry> inactive;
+    std::vector<InactiveLineView> inactive;  // views of the lines of `files`, which live until the end
     ReadConfigurationAtRest(files, [&](ConfigFiles& reading) {
         for (int type = 0; type < 4; ++type) sectionFiles[type] = reading.OpenSectionFile(PluginSectionNames[type]);
-        inactive = sectionFiles[0] ? ReadInactiveEntries(reading) : std::vector<InactiveEntry>();
+        inactive.clear();
+        if (sectionFiles[0])
+            ForEachInactiveLine(reading,
+                                [&](IniFile*, int, const InactiveLineView& line) { inactive.push_back(line); });
     });
     if (!sectionFiles[0]) return all;  // wincmd.ini itself cannot be read
     FileFacts facts{ownMachine};

@@ -57,7 +57,8 @@ bool RegisteredPlugins(const TcContext& context, Registrations& registrations, s
     ForEachInactiveLine(files, [&](IniFile*, int, const InactiveLineView& line) {
         for (int type = 0; type < 4; ++type)
             if (EqualsIgnoreCase(line.section, PluginSectionNames[type]))
-                add(static_cast<PluginType>(type), false, type == Packer ? PackerValuePathView(line.value) : line.value);
+                add(static_cast<PluginType>(type), false,
+                    type == Packer ? PackerValuePathView(line.value) : line.value);
     });
     return true;
 }

@@ -304,7 +304,8 @@ void SortListing(std::vector<ListingEntry>& entries) {
     // many times.
     std::vector<size_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ListingOrder(entries[a], entries[b]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return ListingOrder(entries[a], entries[b]); });
     std::vector<ListingEntry> sorted;
     sorted.reserve(entries.size());
     for (size_t i : order) sorted.push_back(std::move(entries[i]));
