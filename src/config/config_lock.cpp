@@ -146,12 +146,15 @@ ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFil
     bool readable = false;
     FileHandle file = OpenForIdentity(wincmdIni, keepFile, readable);
     mutex_ = MutexNamed(LockNameOf(wincmdIni, file), ownsMutex_);
-    if (keepFile && readable) file_ = std::move(file);
-    file.Reset();
     if (!mutex_) return;
     // An abandoned mutex (its holder ended in the middle) is held now all the same; the file it was
     // saving is as that holder left it, which waiting longer would not change.
-    const DWORD result = WaitForSingleObject(mutex_, waitMs);
+    DWORD result = WaitForSingleObject(mutex_, 0);
+    // The handle serves the holder only when the lock was free at once: while another change held it,
+    // wincmd.ini may have been replaced by another file under its name, which the holder must read.
+    if (keepFile && readable && (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)) file_ = std::move(file);
+    file.Reset();
+    if (result == WAIT_TIMEOUT && waitMs > 0) result = WaitForSingleObject(mutex_, waitMs);
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
     JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
 }

@@ -41,7 +41,8 @@ constexpr DWORD kChangeWaitMs = 30000;
 class ConfigLock {
 public:
     // With `keepFile`, the lock keeps the handle it opened wincmd.ini with to learn its identity, for
-    // the change to read the file through (TakeFile) instead of opening it once more.
+    // the change to read the file through (TakeFile) instead of opening it once more; not when it had
+    // to wait for another holder.
     explicit ConfigLock(const std::wstring& wincmdIni, DWORD waitMs = kChangeWaitMs, bool keepFile = false);
     ~ConfigLock();
     ConfigLock(const ConfigLock&) = delete;

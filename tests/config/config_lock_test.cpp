@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <thread>
 
 TEST(ConfigLock, OneNameForEverySpellingOfOneFile) {
     TempDir dir;
@@ -84,6 +85,36 @@ TEST(ConfigLock, ChangesOnSeveralThreadsAtOnceLoseNothing) {
     EXPECT_EQ(f.Entries(Content).size(), static_cast<size_t>(kEach));
     EXPECT_EQ(f.Entries(FileSystem).size(), 2u);
     for (const PluginEntry& entry : f.Entries(Lister)) EXPECT_TRUE(entry.enabled) << U8(entry.name);
+}
+
+TEST(ConfigLock, AChangeThatWaitedReadsTheFileThatIsThereNow) {
+    // While one change holds the lock, another waits for it; meanwhile wincmd.ini is replaced by a new
+    // file under its name, as an editor saves it. The waiting change reads and changes the new file:
+    // none of its lines is lost to the file that was there when the change began.
+    ChangeFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx"}));
+    const PluginEntry b = f.Entry(Lister, L"b");
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        ConfigLock lock(f.context.wincmdIni);
+        SetEvent(taken);
+        WaitForSingleObject(done, INFINITE);
+    });
+    WaitForSingleObject(taken, INFINITE);
+    std::wstring error;
+    bool moved = false;
+    std::thread changer([&] { moved = MovePlugin(f.context, b, 0, error); });
+    Sleep(500);  // the change is waiting for the lock by now
+    const std::wstring replacement = f.tc.Path(L"wincmd.new");
+    WriteBytes(replacement, Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "[Configuration]",
+                                   "added=1"}));
+    EXPECT_TRUE(MoveFileExW(replacement.c_str(), f.tc.Ini().c_str(), MOVEFILE_REPLACE_EXISTING));
+    SetEvent(done);
+    holder.join();
+    changer.join();
+    CloseHandle(taken);
+    CloseHandle(done);
+    EXPECT_TRUE(moved) << U8(error);
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\b.wlx", "1=c:\\p\\a.wlx", "[Configuration]", "added=1"}));
 }
 
 // Two Total Commanders that reach one wincmd.ini through two drive letters of its folder (a subst or
