@@ -5,7 +5,6 @@
 #include "config/plugin_records.h"
 #include "config/string_helpers.h"
 
-#include <deque>
 #include <unordered_map>
 
 bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error) {
@@ -27,7 +26,7 @@ bool RegisteredPlugins(const TcContext& context, Registrations& registrations, s
     // A packer names its file on each of its extension lines: each stored text is resolved once. The
     // texts are views of the lines read, which stay as they are until the end.
     std::unordered_map<std::wstring_view, size_t> byText;
-    std::deque<std::wstring> activeTexts;  // the stored paths of lister, content and file-system plugins
+    std::vector<PluginEntry> active[4];  // lister, content, file-system plugins: their stored paths are viewed
     auto add = [&](PluginType kind, bool enabled, std::wstring_view stored) {
         const std::wstring_view trimmed = TrimmedView(stored);
         if (trimmed.empty()) return;
@@ -47,11 +46,8 @@ bool RegisteredPlugins(const TcContext& context, Registrations& registrations, s
             });
         } else {
             // Read as the listings read them, so that every registration they show counts here too.
-            const std::vector<PluginEntry> entries = ReadActiveEntries(context, kind, file, false);
-            for (const PluginEntry& entry : entries) {
-                activeTexts.push_back(entry.rawPath);
-                add(kind, true, activeTexts.back());
-            }
+            active[type] = ReadActiveEntries(context, kind, file, false);
+            for (const PluginEntry& entry : active[type]) add(kind, true, entry.rawPath);
         }
     }
     ForEachInactiveLine(files, [&](IniFile*, int, const InactiveLineView& line) {

@@ -359,34 +359,24 @@ namespace {
 
 // The listed names of the entries of each type in `types` (indexes as in `raw`). The names are unique
 // within the folder that shows them: the type's own folder, and in the list view without type
-// markers the root, which shows all four types (in type order, as a name in the root is looked up).
+// markers the root, which shows all four types (in type order, as a name in the root is looked up):
+// then every type's names are given, in one pass, whatever `types` asks for.
 void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector<int>& types,
                      std::vector<std::wstring> (&listed)[4]) {
-    if (!NamesDependOnAllTypes()) {
-        for (int type : types) {
-            UniqueNames unique;
-            std::vector<std::wstring> plain = PlainTypeNames(type, raw);
-            ClaimNames(plain, unique);
-            listed[type].reserve(plain.size());
-            for (const std::wstring& name : plain) listed[type].push_back(GiveUniqueName(name, unique));
-        }
-        return;
-    }
-    // One pass over the four types in order: a type's names are given after those of the types before.
-    std::vector<std::wstring> plain[4];
+    const bool together = NamesDependOnAllTypes();
     UniqueNames unique;
     for (int type = 0; type < 4; ++type) {
-        plain[type] = PlainTypeNames(type, raw);
-        ClaimNames(plain[type], unique);
-    }
-    const int last = *std::max_element(types.begin(), types.end());
-    for (int type = 0; type <= last; ++type) {
-        const bool wanted = std::find(types.begin(), types.end(), type) != types.end();
-        for (const std::wstring& name : plain[type]) {
-            std::wstring given = GiveUniqueName(name, unique);
-            if (wanted) listed[type].push_back(std::move(given));
+        if (together || std::find(types.begin(), types.end(), type) != types.end()) {
+            listed[type] = PlainTypeNames(type, raw);
+            ClaimNames(listed[type], unique);
         }
+        if (together) continue;
+        for (std::wstring& name : listed[type]) name = GiveUniqueName(name, unique);
+        unique = UniqueNames();
     }
+    if (together)
+        for (std::vector<std::wstring>& names : listed)
+            for (std::wstring& name : names) name = GiveUniqueName(name, unique);
 }
 
 // The listing of a type's entries under their listed names, in listing order.
@@ -400,12 +390,6 @@ TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vec
 }
 
 }  // namespace
-
-TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]) {
-    std::vector<std::wstring> names[4];
-    UniqueTypeNames(raw, {type}, names);
-    return MakeTypeListing(type, raw[type], std::move(names[type]));
-}
 
 AllTypeListings RebuildAllListings(RecordDetail detail) {
     const unsigned long long generation = CurrentGeneration();

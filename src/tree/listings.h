@@ -67,9 +67,6 @@ TypeListing GetTypeListing(int type, bool force, RecordDetail detail = RecordDet
 AllTypeListings GetAllTypeListings(bool force, RecordDetail detail = RecordDetail::WithFiles);
 // Rebuilds all four listings from one reading of wincmd.ini and stores them.
 AllTypeListings RebuildAllListings(RecordDetail detail = RecordDetail::WithFiles);
-// Builds one type's listing from the raw plugin lists of all four types (the display names of one
-// type may depend on the names of the others).
-TypeListing BuildTypeListing(int type, const std::vector<PluginEntry> (&raw)[4]);
 
 // The extensions under which an entry appears in the "By extension" folder: only texts that can be
 // folder names.
