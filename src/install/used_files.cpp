@@ -64,17 +64,19 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
     std::vector<PathIdentity> below;
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
         below.clear();
+        std::vector<bool> isBelow(used.files.size(), false);
         for (size_t i = 0; i < used.files.size(); ++i) {
             const PathIdentity& place = used.files[i];
             // A twin lies in the folder of its registered file, which comes before it. Where that file
-            // is there, the walk up from it has answered for every folder above the twin, and the twin
-            // is below only as its path shows: it could be the folder itself only as a link to a
-            // folder, which no plugin file is. Most twins are not there at all, and a look for a file
-            // that is not there costs the most.
+            // is there, the walk up from it has answered for every folder above the twin: the twin is
+            // below where its file is or its path shows it. It could be the folder itself only as a
+            // link to a folder, which no plugin file is. Most twins are not there at all, and a look
+            // for a file that is not there costs the most.
             const size_t file = i < used.twinOf.size() ? used.twinOf[i] : kNamedItself;
             const bool walked =
                 looks && file != kNamedItself && IsThere(folder, looks) && IsThere(used.files[file], looks);
-            if (!(walked ? IsAtOrBelowByText(place, folder) : IsAtOrBelow(place, folder, looks))) continue;
+            isBelow[i] = walked ? isBelow[file] || IsAtOrBelowByText(place, folder) : IsAtOrBelow(place, folder, looks);
+            if (!isBelow[i]) continue;
             bool isOwn = false;
             for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);
             if (!isOwn) below.push_back(place);

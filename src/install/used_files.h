@@ -19,7 +19,7 @@ struct UsedRegistration {
     size_t file = 0;
 };
 
-// A used file that no registration names itself: the twin beside a registered file.
+// UsedFiles::twinOf of a file that a registration names itself (not only as the twin of another).
 constexpr size_t kNamedItself = static_cast<size_t>(-1);
 
 struct UsedFiles {

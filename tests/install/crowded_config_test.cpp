@@ -143,6 +143,26 @@ TEST(CrowdedConfig, OtherPluginFilesAreLookedAtOnlyWhereThereIsSomethingToCompar
     }
 }
 
+TEST(UsedFiles, ATwinIsBelowTheFolderWhereverItsFileIsFoundBelowIt) {
+    // Another plugin registered through another drive letter of the same folder: neither its file nor
+    // its twin shows the folder in its text, and both are below it.
+    TcFolder tc;
+    const std::wstring folder = tc.Path(L"plugins\\wlx\\Other");
+    WriteBytes(folder + L"\\Other.wlx", "o32");
+    WriteBytes(folder + L"\\Other.wlx64", "o64");
+    const std::wstring onZ = UnixDriveSpelling(folder + L"\\Other.wlx");
+    ASSERT_FALSE(onZ.empty());
+    tc.WriteIni("[ListerPlugins]\r\n0=" + U8(onZ) + "\r\n");
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error)) << U8(error);
+    UsedFiles used;
+    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    std::vector<std::wstring> below;
+    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
+    EXPECT_EQ(below, (std::vector<std::wstring>{LongFullPath(onZ), LongFullPath(onZ + L"64")}));
+}
+
 TEST(CrowdedConfig, AnUninstallLooksAtNoTwinBesideARegisteredFileThatIsThere) {
     // The twin lies in the folder of its file, above which the file's own look and walk have
     // answered already.
