@@ -293,26 +293,24 @@ void InvalidateListings() {
     State.cache.byExtension.valid = false;
 }
 
-bool ListingOrder(const ListingEntry& a, const ListingEntry& b) {
-    if (a.plugin.enabled != b.plugin.enabled) return a.plugin.enabled;
-    if (a.plugin.enabled) return a.plugin.position < b.plugin.position;
-    return CompareIgnoreCase(a.displayName, b.displayName) < 0;
+namespace {
+
+// Enabled before disabled; enabled by position, disabled by display name (ASCII case folded).
+bool ListingOrder(const PluginEntry& a, const std::wstring& nameA, const PluginEntry& b, const std::wstring& nameB) {
+    if (a.enabled != b.enabled) return a.enabled;
+    if (a.enabled) return a.position < b.position;
+    return CompareIgnoreCase(nameA, nameB) < 0;
 }
 
-void SortListing(std::vector<ListingEntry>& entries) {
-    // The places are sorted, and each entry then moved once: an entry is large, and a sort moves each
-    // many times.
+// The places of the entries in listing order.
+std::vector<size_t> ListingPlaces(const std::vector<PluginEntry>& entries, const std::vector<std::wstring>& names) {
     std::vector<size_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return ListingOrder(entries[a], entries[b]); });
-    std::vector<ListingEntry> sorted;
-    sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return ListingOrder(entries[a], names[a], entries[b], names[b]);
+    });
+    return order;
 }
-
-namespace {
 
 // The names of one type's entries before they are made unique: number, "(off)" marker, type code.
 std::vector<std::wstring> PlainTypeNames(int type, const std::vector<PluginEntry> (&raw)[4]) {
@@ -380,11 +378,17 @@ void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector
 }
 
 // The listing of a type's entries under their listed names, in listing order.
+// The places are sorted first, and each entry then moved into the listing once: an entry is large,
+// and a sort of the entries themselves moves each many times.
 TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vector<std::wstring> names) {
     TypeListing listing;
     listing.entries.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
-    if (type == Lister || type == Content) SortListing(listing.entries);
+    if (type == Lister || type == Content) {
+        for (size_t i : ListingPlaces(entries, names))
+            listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
+    } else {
+        for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
+    }
     listing.valid = true;
     return listing;
 }

@@ -90,10 +90,6 @@ void RecordListing(const std::wstring& path, std::vector<std::wstring> names, st
 void RecordListedFolder(const std::wstring& path);
 ListedFolder LastListing();
 
-// Enabled before disabled; enabled by position, disabled by display name (ASCII case folded).
-bool ListingOrder(const ListingEntry& a, const ListingEntry& b);
-void SortListing(std::vector<ListingEntry>& entries);
-
 // True when the text can stand as one name in a path of the file system: not empty, not "." or
 // "..", no backslash and no NUL.
 bool IsUsableName(const std::wstring& name);
