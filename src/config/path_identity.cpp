@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+bool IsLink(const PlaceLook& look) { return (look.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
 namespace {
 
 HANDLE OpenPlace(const std::wstring& path) {
@@ -65,8 +67,6 @@ bool SameLook(const PlaceLook& a, const PlaceLook& b) {
     return a.exists == b.exists && a.attributes == b.attributes && a.created == b.created &&
            a.lastWrite == b.lastWrite && a.size == b.size;
 }
-
-bool IsLink(const PlaceLook& look) { return (look.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
 size_t RootLength(const std::wstring& path);
 
@@ -235,6 +235,8 @@ bool IsAtOrBelowByText(const PathIdentity& path, const PathIdentity& folder) {
 }
 
 bool IsThere(const PathIdentity& place, PlaceLooks* looks) { return LookAt(place.longPath, looks).exists; }
+
+PlaceLook LookOf(const PathIdentity& place, PlaceLooks* looks) { return LookAt(place.longPath, looks); }
 
 bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLooks* looks) {
     if (IsAtOrBelowByText(path, folder)) return true;

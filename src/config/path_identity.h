@@ -66,5 +66,9 @@ bool IsAtOrBelow(const PathIdentity& path, const PathIdentity& folder, PlaceLook
 bool IsAtOrBelowByText(const PathIdentity& path, const PathIdentity& folder);
 // Whether the place is there, as `looks` saw it (looked at now when they have not yet).
 bool IsThere(const PathIdentity& place, PlaceLooks* looks);
+// The place's look as `looks` saw it (looked at now when they have not yet).
+PlaceLook LookOf(const PathIdentity& place, PlaceLooks* looks);
+// A link (a reparse point): it leads elsewhere.
+bool IsLink(const PlaceLook& look);
 // Below the folder, not the folder itself.
 bool IsStrictlyBelow(const PathIdentity& path, const PathIdentity& folder);

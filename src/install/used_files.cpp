@@ -2,12 +2,15 @@
 
 #include "config/registered_files.h"
 #include "config/string_helpers.h"
+#include "config/win_handles.h"
 #include "install/install_files.h"
 #include "settings/language.h"
 
 #include <windows.h>
 
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
@@ -59,11 +62,68 @@ bool IsUsed(const UsedFiles& used, const PathIdentity& file) {
     return isUsed;
 }
 
+namespace {
+
+// A name as the file system compares names: letter case folded, trailing dots and blanks (which the
+// system drops) and a stream name after ':' left out. Folding more than the system does only makes
+// more names agree, which costs a look and never a miss.
+std::wstring NameKey(std::wstring_view name) {
+    name = name.substr(0, name.find(L':'));
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.remove_suffix(1);
+    std::wstring key(name);
+    if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
+// The names of the entries directly in a folder; false when they cannot be read.
+bool ReadEntryNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) {
+    names.clear();
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name != L"." && name != L"..") names.insert(NameKey(name));
+    } while (FindNextFileW(find.Get(), &data));
+    return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+// Whether the place could lie below the folder through another spelling of one of the folders it
+// lies in (a second drive letter, a link on the way), or be the folder itself: only then is it worth
+// a look. Below a folder reached under another name, the part of the path that follows the folder
+// starts with the name of one of the folder's entries, and a file that is there can be the folder
+// itself only under the folder's own name, as a drive's root, or as a link to it, which no plugin
+// file (a file with a plugin file's extension) is.
+bool MayLieBelow(const PathIdentity& place, const std::wstring& folderName,
+                 const std::unordered_set<std::wstring>& entryNames) {
+    const std::wstring& path = place.longPath;
+    const size_t root = PathRoot(path).size();
+    if (path.size() <= root) return true;
+    for (size_t start = root; start < path.size();) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        if (entryNames.count(NameKey(std::wstring_view(path).substr(start, end - start)))) return true;
+        start = end + 1;
+    }
+    const std::wstring lastName = path.substr(path.rfind(L'\\') + 1);
+    return !HasPluginExtension(path) || NameKey(lastName) == folderName;
+}
+
+}  // namespace
+
 std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdentity& folder,
                                          const std::vector<PathIdentity>& own) {
     std::vector<PathIdentity> below;
+    const size_t sep = folder.longPath.rfind(L'\\');
+    const bool isRoot = folder.longPath.size() <= PathRoot(folder.longPath).size() || sep == std::wstring::npos;
+    const std::wstring folderName = isRoot ? std::wstring() : NameKey(std::wstring_view(folder.longPath).substr(sep + 1));
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
         below.clear();
+        // The names in the folder are read with the looks, in one moment: a folder whose entries
+        // change under it changes its look too, and the whole comparison runs again.
+        std::unordered_set<std::wstring> entryNames;
+        const bool byNames = looks && !isRoot && !IsLink(LookOf(folder, looks)) &&
+                             ReadEntryNames(folder.longPath, entryNames);
         std::vector<bool> isBelow(used.files.size(), false);
         for (size_t i = 0; i < used.files.size(); ++i) {
             const PathIdentity& place = used.files[i];
@@ -73,9 +133,15 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
             // link to a folder, which no plugin file is. Most twins are not there at all, and a look
             // for a file that is not there costs the most.
             const size_t file = i < used.twinOf.size() ? used.twinOf[i] : kNamedItself;
-            const bool walked =
-                looks && file != kNamedItself && IsThere(folder, looks) && IsThere(used.files[file], looks);
-            isBelow[i] = walked ? isBelow[file] || IsAtOrBelowByText(place, folder) : IsAtOrBelow(place, folder, looks);
+            if (IsAtOrBelowByText(place, folder)) {
+                isBelow[i] = true;
+            } else if (byNames && !MayLieBelow(place, folderName, entryNames)) {
+                isBelow[i] = false;
+            } else if (looks && file != kNamedItself && IsThere(folder, looks) && IsThere(used.files[file], looks)) {
+                isBelow[i] = isBelow[file];
+            } else {
+                isBelow[i] = IsAtOrBelow(place, folder, looks);
+            }
             if (!isBelow[i]) continue;
             bool isOwn = false;
             for (const PathIdentity& mine : own) isOwn = isOwn || SamePlace(place, mine);

@@ -66,8 +66,8 @@ struct Crowded : InstallHost {
 
 // One operation: what it does, the folder of the plugin it installs or removes, whose files it
 // opens as it works on them, and how often it may look at each file of another plugin: an uninstall
-// compares each with the folder it empties, once; an install into a folder that is not there yet
-// has nothing to compare them with.
+// looks at none whose path names nothing in the folder it empties (none here does), and an install
+// into a folder that is not there yet has nothing to compare them with.
 struct Operation {
     const char* name;
     const wchar_t* ownFolder;
@@ -76,7 +76,7 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"uninstall an unrelated lister", L"plugins\\wlx\\bar\\", 1,
+    {"uninstall an unrelated lister", L"plugins\\wlx\\bar\\", 0,
      [](Crowded& c) { EXPECT_EQ(c.host.DeleteEntry(L"\\Lister\\01 Bar"), TRUE); }},
     {"install a lister file", L"plugins\\wlx\\new\\", 0,
      [](Crowded& c) { EXPECT_EQ(c.Put(c.dropped, L"\\Lister\\New.wlx64"), 0); }},
@@ -163,10 +163,16 @@ TEST(UsedFiles, ATwinIsBelowTheFolderWhereverItsFileIsFoundBelowIt) {
     EXPECT_EQ(below, (std::vector<std::wstring>{LongFullPath(onZ), LongFullPath(onZ + L"64")}));
 }
 
-TEST(CrowdedConfig, AnUninstallLooksAtNoTwinBesideARegisteredFileThatIsThere) {
-    // The twin lies in the folder of its file, above which the file's own look and walk have
-    // answered already.
+TEST(CrowdedConfig, AnUninstallLooksOnlyAtOtherFilesWhosePathsNameSomethingInItsFolder) {
+    // Another plugin's file can lie in the folder an uninstall empties, under another spelling of a
+    // folder on its way, only where a part of its path is the name of an entry of that folder. Foo,
+    // Lone and Big and their twins are not looked at; a second Bar.wlx in a folder of its own is, and
+    // stays; the folder goes all the same.
     Crowded crowded(250, 100);
+    WriteBytes(crowded.Plugins(L"wlx\\Copy\\Bar.wlx"), PluginBytes(kTinyLister, 0x14C) + "copy");
+    std::string ini = CrowdedIni(250, 100);
+    ini.insert(ini.find("[PackerPlugins]"), "2=%COMMANDER_PATH%\\plugins\\wlx\\Copy\\Bar.wlx\r\n");
+    crowded.tc.WriteIni(ini);
     FileOpenCounter counter;
     EXPECT_EQ(crowded.host.DeleteEntry(L"\\Lister\\01 Bar"), TRUE);
     const std::map<std::wstring, size_t> looks = crowded.InTcFolder(counter.LooksByPath());
@@ -174,13 +180,45 @@ TEST(CrowdedConfig, AnUninstallLooksAtNoTwinBesideARegisteredFileThatIsThere) {
         auto found = looks.find(path);
         return found == looks.end() ? size_t{0} : found->second;
     };
-    for (const wchar_t* file : {L"foo\\foo.wlx", L"lone\\lone.wlx"}) {
-        const std::wstring path = std::wstring(L"plugins\\wlx\\") + file;
+    for (const wchar_t* file : {L"wlx\\foo\\foo.wlx", L"wlx\\lone\\lone.wlx", L"wcx\\big\\big.wcx"}) {
+        const std::wstring path = std::wstring(L"plugins\\") + file;
         SCOPED_TRACE(U8(path));
-        EXPECT_EQ(looksAt(path), 1u);
+        EXPECT_EQ(looksAt(path), 0u);
         EXPECT_EQ(looksAt(path + L"64"), 0u);
     }
-    EXPECT_FALSE(FileExistsW(crowded.Plugins(L"wlx\\Bar"))) << "the folder went all the same";
+    EXPECT_GE(looksAt(L"plugins\\wlx\\copy\\bar.wlx"), 1u);
+    EXPECT_FALSE(FileExistsW(crowded.Plugins(L"wlx\\Bar"))) << "the folder went";
+    EXPECT_TRUE(FileExistsW(crowded.Plugins(L"wlx\\Copy\\Bar.wlx")));
+}
+
+TEST(UsedFiles, AFileReachedThroughALinkToTheFolderIsBelowIt) {
+    // A registration that names a file of the folder through a link elsewhere, and one through a link
+    // to the folder above it: both lie below the folder, as do their twins; a plugin of the same
+    // folder above, under the same link, does not.
+    TcFolder tc;
+    const std::wstring folder = tc.Path(L"plugins\\wlx\\Shared");
+    WriteBytes(folder + L"\\Shared.wlx", "s32");
+    WriteBytes(folder + L"\\Shared.wlx64", "s64");
+    WriteBytes(folder + L"\\Other.wlx", "o32");
+    WriteBytes(folder + L"\\Other.wlx64", "o64");
+    WriteBytes(tc.Path(L"plugins\\wlx\\Apart\\Apart.wlx"), "a32");
+    FolderLink toFolder(tc.Path(L"Elsewhere"), folder);
+    FolderLink toAbove(tc.Path(L"Above"), tc.Path(L"plugins\\wlx"));
+    ASSERT_TRUE(toFolder.made && toAbove.made);
+    tc.WriteIni("[ListerPlugins]\r\n0=" + U8(tc.Path(L"Elsewhere\\Other.wlx")) + "\r\n1=" +
+                U8(tc.Path(L"Above\\Shared\\Shared.wlx")) + "\r\n2=" + U8(tc.Path(L"Above\\Apart\\Apart.wlx")) +
+                "\r\n");
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error)) << U8(error);
+    UsedFiles used;
+    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    std::vector<std::wstring> below;
+    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
+    EXPECT_EQ(below, (std::vector<std::wstring>{LongFullPath(tc.Path(L"Elsewhere\\Other.wlx")),
+                                                LongFullPath(tc.Path(L"Elsewhere\\Other.wlx64")),
+                                                LongFullPath(tc.Path(L"Above\\Shared\\Shared.wlx")),
+                                                LongFullPath(tc.Path(L"Above\\Shared\\Shared.wlx64"))}));
 }
 
 }  // namespace
