@@ -122,6 +122,11 @@ bool PathExists(const std::wstring& path) {
 std::wstring FullFilePath(const std::wstring& path) {
     std::wstring slashes = path;
     std::replace(slashes.begin(), slashes.end(), L'/', L'\\');
+    // Most paths fit the buffer on the stack: the system is asked once.
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD fitted = GetFullPathNameW(slashes.c_str(), MAX_PATH * 2, buffer, nullptr);
+    if (fitted == 0) return slashes;
+    if (fitted < MAX_PATH * 2) return std::wstring(buffer, fitted);
     const DWORD needed = GetFullPathNameW(slashes.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return slashes;
     std::wstring full(needed, L'\0');

@@ -156,8 +156,9 @@ bool EqualPaths(const std::wstring& a, size_t length, const std::wstring& b) {
 
 std::wstring PathRoot(const std::wstring& path) { return path.substr(0, RootLength(path)); }
 
-std::wstring LongFullPath(const std::wstring& path) {
-    std::wstring full = FullFilePath(path);
+std::wstring LongFullPath(const std::wstring& path) { return LongPathOfFull(FullFilePath(path)); }
+
+std::wstring LongPathOfFull(std::wstring full) {
     while (full.size() > RootLength(full) && full.size() > 1 && full.back() == L'\\') full.pop_back();
     // Every short name the system makes holds a '~'; without one the path is long already, and the
     // system's conversion, which reads each folder on the way, is not needed.
@@ -181,6 +182,12 @@ std::wstring ShortFolderForm(const std::wstring& path) {
 PathIdentity IdentifyPath(const std::wstring& path) {
     PathIdentity identity;
     identity.longPath = LongFullPath(path);
+    return identity;
+}
+
+PathIdentity IdentifyFullPath(const std::wstring& fullPath) {
+    PathIdentity identity;
+    identity.longPath = LongPathOfFull(fullPath);
     return identity;
 }
 
@@ -229,9 +236,12 @@ bool BelowByIdentity(const PathIdentity& path, const PathIdentity& folder, Place
 bool IsAtOrBelowByText(const PathIdentity& path, const PathIdentity& folder) {
     if (SameFilePath(path.longPath, folder.longPath)) return true;
     const std::wstring& inner = path.longPath;
-    std::wstring outer = folder.longPath;
-    if (!outer.empty() && outer.back() != L'\\') outer += L'\\';
-    return inner.size() > outer.size() && EqualPaths(inner, outer.size(), outer);
+    const std::wstring& outer = folder.longPath;
+    if (outer.empty()) return !inner.empty();
+    // The folder's path and a backslash after it (a root ends in one already).
+    const bool closed = outer.back() == L'\\';
+    const size_t length = closed ? outer.size() : outer.size() + 1;
+    return inner.size() > length && (closed || inner[outer.size()] == L'\\') && EqualPaths(inner, outer.size(), outer);
 }
 
 bool IsThere(const PathIdentity& place, PlaceLooks* looks) { return LookAt(place.longPath, looks).exists; }

@@ -15,6 +15,8 @@
 // long form; components that do not exist (yet) stay as spelled. No trailing backslash except a
 // drive root's.
 std::wstring LongFullPath(const std::wstring& path);
+// The same for a path that FullFilePath has made full already.
+std::wstring LongPathOfFull(std::wstring fullPath);
 
 // The root of a full path: "C:\", "\\server\share\"; "" when it has none.
 std::wstring PathRoot(const std::wstring& path);
@@ -31,6 +33,8 @@ struct PathIdentity {
 };
 
 PathIdentity IdentifyPath(const std::wstring& path);
+// The same for a path that FullFilePath has made full already.
+PathIdentity IdentifyFullPath(const std::wstring& fullPath);
 
 // What a look at a place tells without opening it (the system's attributes of a path): whether it
 // is there, its attributes, times and size. At one moment, one file shows one look under every name.

@@ -23,9 +23,10 @@ bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& erro
     // opened, and the twin of each is added once.
     std::unordered_map<std::wstring, size_t> seen;
     auto add = [&](const std::wstring& path, size_t twinOf) {
-        auto [place, added] = seen.emplace(ToLowerCase(FullFilePath(path)), used.files.size());
+        const std::wstring full = FullFilePath(path);
+        auto [place, added] = seen.emplace(ToLowerCase(full), used.files.size());
         if (added) {
-            used.files.push_back(IdentifyPath(path));
+            used.files.push_back(IdentifyFullPath(full));
             used.twinOf.push_back(twinOf);
         } else if (twinOf == kNamedItself) {
             used.twinOf[place->second] = kNamedItself;  // a twin that is registered itself too
@@ -121,8 +122,10 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
         below.clear();
         // The names in the folder are read with the looks, in one moment: a folder whose entries
         // change under it changes its look too, and the whole comparison runs again.
+        // Below a folder that is not there, a path lies only as its text shows.
+        const bool folderThere = !looks || IsThere(folder, looks);
         std::unordered_set<std::wstring> entryNames;
-        const bool byNames = looks && !isRoot && !IsLink(LookOf(folder, looks)) &&
+        const bool byNames = looks && folderThere && !isRoot && !IsLink(LookOf(folder, looks)) &&
                              ReadEntryNames(folder.longPath, entryNames);
         std::vector<bool> isBelow(used.files.size(), false);
         for (size_t i = 0; i < used.files.size(); ++i) {
@@ -135,9 +138,11 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
             const size_t file = i < used.twinOf.size() ? used.twinOf[i] : kNamedItself;
             if (IsAtOrBelowByText(place, folder)) {
                 isBelow[i] = true;
+            } else if (!folderThere) {
+                isBelow[i] = false;
             } else if (byNames && !MayLieBelow(place, folderName, entryNames)) {
                 isBelow[i] = false;
-            } else if (looks && file != kNamedItself && IsThere(folder, looks) && IsThere(used.files[file], looks)) {
+            } else if (looks && file != kNamedItself && IsThere(used.files[file], looks)) {
                 isBelow[i] = isBelow[file];
             } else {
                 isBelow[i] = IsAtOrBelow(place, folder, looks);
