@@ -107,7 +107,7 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
     ConfigFiles& files = frame.files;
     IniFile* sectionFile = frame.sectionFile;
-    const std::wstring match = PluginMatchPath(context, entry.rawPath);
+    PathMatch paths{PluginMatchPath(context, entry.rawPath)};
 
     const std::vector<std::wstring> on = NormalizeExtensionList(enabled);
     const ExtensionSet onSet = FoldedSet(on);
@@ -128,7 +128,7 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     ExtensionSet kept;
     std::vector<int> removals;
     for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
-        const bool own = PluginMatchPath(context, PackerValuePath(line.value)) == match;
+        const bool own = NamesPlugin(context, paths, PackerValuePathView(line.value));
         const bool isOn = Contains(onSet, line.extension);
         if (own) {
             std::wstring value = line.value;
@@ -156,7 +156,9 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
     // Inactive lines: all of the packer's go; their values are remembered where no active line gave one.
     std::vector<InactiveEntry> inactive;
     for (InactiveEntry& line : ReadInactiveEntries(files)) {
-        if (!InactiveLineBelongs(context, line, entry, match, true)) continue;
+        if (!InactiveLineBelongs(context, InactiveLineView{line.section, line.value, line.key, line.extra}, entry, paths,
+                                 true))
+            continue;
         if (remembered.emplace(ToLowerCase(line.key), line.value).second) {
             const InactiveLineParts parts = InactiveEntryParts(line);
             rememberedParts[ToLowerCase(line.key)] = {parts.key, parts.value};

@@ -163,6 +163,8 @@ void ForEachInactiveLineIn(IniFile* file, const std::wstring& section,
     }
 }
 
+}  // namespace
+
 InactiveEntry MakeInactiveEntry(IniFile* file, int line, const InactiveLineView& parts) {
     InactiveEntry entry;
     entry.file = file;
@@ -173,8 +175,6 @@ InactiveEntry MakeInactiveEntry(IniFile* file, int line, const InactiveLineView&
     entry.extra = parts.extra;
     return entry;
 }
-
-}  // namespace
 
 void ReadInactiveSection(IniFile* file, const std::wstring& section, std::vector<InactiveEntry>& out) {
     ForEachInactiveLineIn(file, section, [&](IniFile* in, int line, const InactiveLineView& parts) {

@@ -125,6 +125,8 @@ struct InactiveLineView {
 // The lines ReadInactiveEntries reads, in its order, as views of their texts: the file, the line's
 // index and its parts.
 void ForEachInactiveLine(ConfigFiles& files, const std::function<void(IniFile*, int, const InactiveLineView&)>& visit);
+// The entry of one line that ForEachInactiveLine visits, its parts copied.
+InactiveEntry MakeInactiveEntry(IniFile* file, int line, const InactiveLineView& parts);
 std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
 // The enabled lister, content or file-system plugins of `sectionFile` (the file that holds the type's
 // section), in their order, with positions, names, detect strings and resolved paths. No plugin file

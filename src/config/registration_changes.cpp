@@ -11,16 +11,22 @@ namespace {
 // The plugin's [PackerPlugins] lines: those whose value's path part names it.
 std::vector<PackerLine> OwnPackerLines(const IniFile& file, const TcContext& context, const std::wstring& match) {
     std::vector<PackerLine> own;
-    for (PackerLine& line : ReadPackerLines(file))
-        if (PluginMatchPath(context, PackerValuePath(line.value)) == match) own.push_back(std::move(line));
+    PathMatch paths{match};
+    ForEachPackerLine(file, [&](int line, std::wstring_view key, std::wstring_view value) {
+        if (NamesPlugin(context, paths, PackerValuePathView(value)))
+            own.push_back({line, std::wstring(key), std::wstring(value)});
+    });
     return own;
 }
 
 std::vector<InactiveEntry> OwnInactiveLines(ConfigFiles& files, const TcContext& context, const PluginEntry& entry,
                                             const std::wstring& match, bool pathPartOnly) {
     std::vector<InactiveEntry> own;
-    for (InactiveEntry& line : ReadInactiveEntries(files))
-        if (InactiveLineBelongs(context, line, entry, match, pathPartOnly)) own.push_back(std::move(line));
+    PathMatch paths{match};
+    ForEachInactiveLine(files, [&](IniFile* file, int line, const InactiveLineView& parts) {
+        if (InactiveLineBelongs(context, parts, entry, paths, pathPartOnly))
+            own.push_back(MakeInactiveEntry(file, line, parts));
+    });
     return own;
 }
 

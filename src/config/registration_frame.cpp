@@ -37,12 +37,21 @@ std::wstring PluginMatchPath(const TcContext& context, const std::wstring& store
     return ToLowerCase(context.ResolvePluginPath(stored));
 }
 
-bool InactiveLineBelongs(const TcContext& context, const InactiveEntry& line, const PluginEntry& entry,
-                         const std::wstring& matchPath, bool pathPartOnly) {
+bool NamesPlugin(const TcContext& context, PathMatch& match, std::wstring_view stored) {
+    auto found = match.byText.find(stored);
+    if (found == match.byText.end()) {
+        const std::wstring& text = match.texts.emplace_back(stored);
+        found = match.byText.emplace(text, PluginMatchPath(context, text) == match.matchPath).first;
+    }
+    return found->second;
+}
+
+bool InactiveLineBelongs(const TcContext& context, const InactiveLineView& line, const PluginEntry& entry,
+                         PathMatch& match, bool pathPartOnly) {
     if (!IsPluginType(entry.type)) return false;
     if (!EqualsIgnoreCase(line.section, PluginSectionNames[entry.type])) return false;
     if (entry.type == FileSystem) return EqualsIgnoreCase(line.key, entry.name);
-    return PluginMatchPath(context, pathPartOnly ? PackerValuePath(line.value) : line.value) == matchPath;
+    return NamesPlugin(context, match, pathPartOnly ? PackerValuePathView(line.value) : line.value);
 }
 
 bool SaveGainingFileFirst(ConfigFiles& files, IniFile* gaining, std::wstring& error) {

@@ -9,8 +9,11 @@
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 // The sections a change reads besides its plugin's own.
 enum class AlsoReads {
@@ -41,11 +44,23 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
 // its own stored path resolved and lower-cased.
 std::wstring PluginMatchPath(const TcContext& context, const std::wstring& stored);
 
+// The stored path texts already told apart by NamesPlugin: a plugin switched off many times, or a
+// packer registered for many extensions, names its path on each of its lines, and each distinct text
+// is resolved once.
+struct PathMatch {
+    std::wstring matchPath;  // PluginMatchPath of the plugin's own stored path
+    std::deque<std::wstring> texts = {};                       // the texts told apart, each once
+    std::unordered_map<std::wstring_view, bool> byText = {};  // views of `texts`, which stay in place
+};
+
+// Whether the stored path names the plugin of `match`.
+bool NamesPlugin(const TcContext& context, PathMatch& match, std::wstring_view stored);
+
 // An inactive line of the plugin: its section is the plugin type's section and it names the plugin,
 // by its key for file-system plugins, otherwise by its value, or by the value's path part when
 // `pathPartOnly` (packer values carry a flags prefix).
-bool InactiveLineBelongs(const TcContext& context, const InactiveEntry& line, const PluginEntry& entry,
-                         const std::wstring& matchPath, bool pathPartOnly);
+bool InactiveLineBelongs(const TcContext& context, const InactiveLineView& line, const PluginEntry& entry,
+                         PathMatch& match, bool pathPartOnly);
 
 // Saves `gaining` (the file that receives the lines a change moves; may be null) before the other
 // changed files. A failure puts back the files saved before it; should that fail too, the plugin is
