@@ -89,29 +89,47 @@ struct UniqueNames {
 
 // Every name cut to the host's name field, and known to `names` as a name still to come.
 void ClaimNames(std::vector<std::wstring>& plainNames, UniqueNames& names) {
+    std::wstring folded;  // one buffer for all: most names of a long listing are there already
     for (std::wstring& name : plainNames) {
         CutName(name, kMaxDisplayName);
-        names.plain.insert(ToLowerCase(name));
+        folded.assign(name);
+        for (wchar_t& c : folded) c = FoldAscii(c);
+        if (!names.plain.count(folded)) names.plain.insert(folded);
     }
 }
 
 // The name as it is listed: its own (already cut by ClaimNames) when no entry before had it, else
 // with the first free suffix (the name cut shorter where the suffix needs the room).
-std::wstring GiveUniqueName(const std::wstring& name, UniqueNames& names) {
-    const std::wstring folded = ToLowerCase(name);
-    if (names.given.insert(folded).second) return name;
-    for (int& number = names.next.emplace(folded, 2).first->second;; ++number) {
+void GiveUniqueName(std::wstring& name, UniqueNames& names) {
+    std::wstring key = ToLowerCase(name);
+    if (!names.given.count(key)) {
+        names.given.insert(std::move(key));
+        return;
+    }
+    int& number = names.next.try_emplace(key, 2).first->second;
+    // The key is the folded name cut as the name is, with the suffix: folding keeps each character
+    // in its place and leaves the suffix as it is. A suffix only grows with its number, so the part
+    // of the name kept only shrinks, and the key's first part stays the folded name's.
+    for (;; ++number) {
         const std::wstring suffix = L" (" + std::to_wstring(number) + L")";
-        std::wstring candidate = name;
-        CutName(candidate, kMaxDisplayName - suffix.size());
-        candidate += suffix;
-        const std::wstring key = ToLowerCase(candidate);
+        std::wstring_view kept = name;
+        const size_t limit = kMaxDisplayName - suffix.size();
+        if (kept.size() > limit) kept = kept.substr(0, limit > 0 && IS_HIGH_SURROGATE(name[limit - 1]) ? limit - 1 : limit);
+        const size_t keep = kept.size();
+        key.resize(keep);
+        key += suffix;
         if (!names.plain.count(key) && names.given.insert(key).second) {
             ++number;
-            return candidate;
+            name.resize(keep);
+            name += suffix;
+            return;
         }
     }
 }
+
+}  // namespace
+
+namespace {
 
 bool LocateTotalCommander(TcContext& context) {
     std::wstring error;
@@ -335,17 +353,19 @@ std::vector<std::wstring> PlainTypeNames(int type, const std::vector<PluginEntry
     for (const PluginEntry& plugin : raw[type]) {
         const std::wstring shown = ShownPluginName(plugin);
         std::wstring name;
+        name.reserve(shown.size() + 24);
+        if (markers) name.append(PluginTypeCode(type)).append(L" ");
         if (!plugin.enabled) {
-            name = shown + L" (" + OffMarker() + L")";
+            name.append(shown).append(L" (").append(OffMarker()).append(L")");
         } else if (numbered) {
             wchar_t number[16];
             swprintf(number, 16, L"%02d", counter++);
-            name = std::wstring(number) + L" " + shown;
+            name.append(number).append(L" ").append(shown);
         } else {
-            name = shown;
+            name.append(shown);
         }
-        if (markers) name = std::wstring(PluginTypeCode(type)) + L" " + name;
-        else if (sharedNames.count(ToLowerCase(shown))) name += std::wstring(L" - ") + PluginTypeCode(type);
+        if (!markers && !sharedNames.empty() && sharedNames.count(ToLowerCase(shown)))
+            name.append(L" - ").append(PluginTypeCode(type));
         names.push_back(std::move(name));
     }
     return names;
@@ -369,12 +389,12 @@ void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector
             ClaimNames(listed[type], unique);
         }
         if (together) continue;
-        for (std::wstring& name : listed[type]) name = GiveUniqueName(name, unique);
+        for (std::wstring& name : listed[type]) GiveUniqueName(name, unique);
         unique = UniqueNames();
     }
     if (together)
         for (std::vector<std::wstring>& names : listed)
-            for (std::wstring& name : names) name = GiveUniqueName(name, unique);
+            for (std::wstring& name : names) GiveUniqueName(name, unique);
 }
 
 // The listing of a type's entries under their listed names, in listing order.
@@ -528,7 +548,10 @@ ExtensionListing BuildExtensionListing(const std::wstring& extension, bool force
     }
     UniqueNames unique;
     ClaimNames(names, unique);
-    for (size_t i = 0; i < names.size(); ++i) listing.entries[i].displayName = GiveUniqueName(names[i], unique);
+    for (size_t i = 0; i < names.size(); ++i) {
+        GiveUniqueName(names[i], unique);
+        listing.entries[i].displayName = std::move(names[i]);
+    }
     listing.extension = extension;
     listing.valid = true;
     NameIndex index = IndexNames(listing.entries);
