@@ -137,6 +137,8 @@ std::wstring FullFilePath(const std::wstring& path) {
 }
 
 bool SameFilePath(const std::wstring& a, const std::wstring& b) {
+    // The system folds each character on its own: texts of two lengths are never equal.
+    if (a.size() != b.size()) return false;
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
 }

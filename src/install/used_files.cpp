@@ -10,7 +10,6 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     used.files.clear();
@@ -65,26 +64,38 @@ bool IsUsed(const UsedFiles& used, const PathIdentity& file) {
 
 namespace {
 
-// A name as the file system compares names: letter case folded, trailing dots and blanks (which the
-// system drops) and a stream name after ':' left out. Folding more than the system does only makes
-// more names agree, which costs a look and never a miss.
-std::wstring NameKey(std::wstring_view name) {
+// A name as the file system compares names: trailing dots and blanks (which the system drops) and a
+// stream name after ':' left out. Letter case is folded where names are compared (SameName).
+// Leaving out more than the system does only makes more names agree, which costs a look and never
+// a miss.
+std::wstring_view NameKey(std::wstring_view name) {
     name = name.substr(0, name.find(L':'));
     while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.remove_suffix(1);
-    std::wstring key(name);
-    if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
-    return key;
+    return name;
 }
 
-// The names of the entries directly in a folder; false when they cannot be read.
-bool ReadEntryNames(const std::wstring& folder, std::unordered_set<std::wstring>& names) {
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() &&
+           CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+               CSTR_EQUAL;
+}
+
+// A plugin's folder holds a few files. Each part of each used path is compared with each name in
+// the folder: in a folder of more names, each used file is looked at instead.
+constexpr size_t kMostNamesCompared = 64;
+
+// The names of the entries directly in a folder (see NameKey); false when they cannot be read or
+// are more than kMostNamesCompared.
+bool ReadEntryNames(const std::wstring& folder, std::vector<std::wstring>& names) {
     names.clear();
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
     if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         const std::wstring_view name = data.cFileName;
-        if (name != L"." && name != L"..") names.insert(NameKey(name));
+        if (name == L"." || name == L"..") continue;
+        if (names.size() == kMostNamesCompared) return false;
+        names.emplace_back(NameKey(name));
     } while (FindNextFileW(find.Get(), &data));
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
@@ -95,19 +106,20 @@ bool ReadEntryNames(const std::wstring& folder, std::unordered_set<std::wstring>
 // starts with the name of one of the folder's entries, and a file that is there can be the folder
 // itself only under the folder's own name, as a drive's root, or as a link to it, which no plugin
 // file (a file with a plugin file's extension) is.
-bool MayLieBelow(const PathIdentity& place, const std::wstring& folderName,
-                 const std::unordered_set<std::wstring>& entryNames) {
+bool MayLieBelow(const PathIdentity& place, std::wstring_view folderName, const std::vector<std::wstring>& entryNames) {
     const std::wstring& path = place.longPath;
     const size_t root = PathRoot(path).size();
     if (path.size() <= root) return true;
+    std::wstring_view lastName;
     for (size_t start = root; start < path.size();) {
         size_t end = path.find(L'\\', start);
         if (end == std::wstring::npos) end = path.size();
-        if (entryNames.count(NameKey(std::wstring_view(path).substr(start, end - start)))) return true;
+        lastName = NameKey(std::wstring_view(path).substr(start, end - start));
+        for (const std::wstring& entry : entryNames)
+            if (SameName(lastName, entry)) return true;
         start = end + 1;
     }
-    const std::wstring lastName = path.substr(path.rfind(L'\\') + 1);
-    return !HasPluginExtension(path) || NameKey(lastName) == folderName;
+    return !HasPluginExtension(path) || SameName(lastName, folderName);
 }
 
 }  // namespace
@@ -117,14 +129,15 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
     std::vector<PathIdentity> below;
     const size_t sep = folder.longPath.rfind(L'\\');
     const bool isRoot = folder.longPath.size() <= PathRoot(folder.longPath).size() || sep == std::wstring::npos;
-    const std::wstring folderName = isRoot ? std::wstring() : NameKey(std::wstring_view(folder.longPath).substr(sep + 1));
+    const std::wstring_view folderName =
+        isRoot ? std::wstring_view() : NameKey(std::wstring_view(folder.longPath).substr(sep + 1));
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
         below.clear();
         // The names in the folder are read with the looks, in one moment: a folder whose entries
         // change under it changes its look too, and the whole comparison runs again.
         // Below a folder that is not there, a path lies only as its text shows.
         const bool folderThere = !looks || IsThere(folder, looks);
-        std::unordered_set<std::wstring> entryNames;
+        std::vector<std::wstring> entryNames;
         const bool byNames = looks && folderThere && !isRoot && !IsLink(LookOf(folder, looks)) &&
                              ReadEntryNames(folder.longPath, entryNames);
         std::vector<bool> isBelow(used.files.size(), false);

@@ -101,7 +101,10 @@ void ClaimNames(std::vector<std::wstring>& plainNames, UniqueNames& names) {
 // The name as it is listed: its own (already cut by ClaimNames) when no entry before had it, else
 // with the first free suffix (the name cut shorter where the suffix needs the room).
 void GiveUniqueName(std::wstring& name, UniqueNames& names) {
-    std::wstring key = ToLowerCase(name);
+    std::wstring key;
+    key.reserve(name.size() + 8);  // room for a suffix
+    key.assign(name);
+    for (wchar_t& c : key) c = FoldAscii(c);
     if (!names.given.count(key)) {
         names.given.insert(std::move(key));
         return;
