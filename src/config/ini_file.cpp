@@ -169,7 +169,14 @@ bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     };
     const size_t firstFeed = nextFeed(offset);
     newline = (firstFeed == size || (firstFeed > offset && isUnit(firstFeed - unit, '\r'))) ? L"\r\n" : L"\n";
-    lines.reserve((size - offset) / 32 + 16);
+    // Counted first, so that the lines of a long file take the room they need and no more: a
+    // guess from the size asks the system for fresh memory on every read.
+    size_t count = 0;
+    for (size_t start = offset; start < size; ++count) {
+        const size_t end = nextFeed(start);
+        start = end < size ? end + unit : size;
+    }
+    lines.reserve(count);
     for (size_t start = offset; start < size;) {
         size_t end = start == offset ? firstFeed : nextFeed(start);
         const size_t next = end < size ? end + unit : size;
