@@ -4,11 +4,16 @@
 #include "config/string_helpers.h"
 
 std::vector<std::wstring> ConfigurationFiles(const TcContext& context) {
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    return ConfigurationFiles(context, files);
+}
+
+std::vector<std::wstring> ConfigurationFiles(const TcContext& context, ConfigFiles& files) {
     std::vector<std::wstring> paths{context.wincmdIni};
-    IniFile main;
-    if (main.Load(context.wincmdIni)) {
+    if (const IniFile* main = files.Open(context.wincmdIni)) {
         std::wstring_view key, value;
-        for (const IniLine& line : main.lines)
+        for (const IniLine& line : main->lines)
             if (SplitKeyLine(line.text(), key, value) && EqualsIgnoreCase(key, L"RedirectSection") &&
                 !TrimmedView(value).empty())
                 paths.push_back(RedirectTargetPath(context.wincmdIni, value));

@@ -3,6 +3,7 @@
 // sections is redirected to, and their backups. Whatever else a plugin's folder holds, these are never
 // part of what removing the plugin takes away.
 
+#include "config/ini_file.h"
 #include "config/tc_context.h"
 
 #include <string>
@@ -11,3 +12,5 @@
 // wincmd.ini and the target of every RedirectSection key in it (in any section, there or not), each
 // followed by its backup. When wincmd.ini cannot be read, wincmd.ini and its backup only.
 std::vector<std::wstring> ConfigurationFiles(const TcContext& context);
+// The same from wincmd.ini as read into `files` (whose mainPath is wincmd.ini).
+std::vector<std::wstring> ConfigurationFiles(const TcContext& context, ConfigFiles& files);

@@ -26,3 +26,7 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
 // itself is never shortened. Errors: "code page" when no spelling fits, "wincmd.ini", "not found".
 bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
                      std::wstring& error);
+// The same, told from the configuration as read into `read` (whose mainPath is wincmd.ini), under a
+// hold of the configuration lock that the caller keeps.
+bool RegistrablePath(const TcContext& context, ConfigFiles& read, PluginType type, const std::wstring& path,
+                     std::wstring& registrable, std::wstring& error);

@@ -8,11 +8,16 @@
 #include <unordered_map>
 
 bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error) {
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    return RegisteredPlugins(context, files, registrations, error);
+}
+
+bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registrations& registrations,
+                       std::wstring& error) {
     registrations = Registrations();
     ConfigLock lock(context.wincmdIni);
     if (!lock.Held(error)) return false;
-    ConfigFiles files;
-    files.mainPath = context.wincmdIni;
     // Every file that holds one of the sections read below, each opened once: ReadInactiveEntries
     // finds its two in this set again.
     std::vector<const IniFile*> sectionFiles;

@@ -36,3 +36,7 @@ struct Registrations {
 // (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
 // cannot be read: the list would be partial, and a file missing from it would look unused.
 bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error);
+// The same, with the files read into `files` (whose mainPath is wincmd.ini): what the caller reads
+// next from the configuration under the same hold of the lock comes from there, not from disk again.
+bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registrations& registrations,
+                       std::wstring& error);

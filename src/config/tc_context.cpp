@@ -79,6 +79,10 @@ std::wstring TcContext::ToCommanderPathForm(const std::wstring& path) const {
 std::wstring TcContext::PluginBaseDir() const {
     ConfigFiles files;
     files.mainPath = wincmdIni;
+    return PluginBaseDir(files);
+}
+
+std::wstring TcContext::PluginBaseDir(ConfigFiles& files) const {
     if (IniFile* file = files.OpenSectionFile(L"Configuration")) {
         std::wstring value;
         if (file->FindKey(L"Configuration", L"pluginbasedir", &value) >= 0 && !TrimWhitespace(value).empty())

@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct ConfigFiles;
+
 struct TcContext {
     bool storePathWithVariable = true;  // new plugins are stored as %COMMANDER_PATH%\...
     std::wstring wincmdIni;
@@ -15,6 +17,8 @@ struct TcContext {
     std::wstring ResolvePluginPath(const std::wstring& stored) const;
     std::wstring ToCommanderPathForm(const std::wstring& path) const;
     std::wstring PluginBaseDir() const;
+    // The same from the configuration files read into `files` (whose mainPath is wincmdIni).
+    std::wstring PluginBaseDir(ConfigFiles& files) const;
 };
 
 // Total Commander's registry value IniFileName (current user, then local machine): the first

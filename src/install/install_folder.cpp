@@ -79,8 +79,9 @@ bool IsUsableFolderName(const std::wstring& name) {
 
 std::wstring CodePageText(const std::wstring& path) { return ConfigErrorText(L"code page", path); }
 
-bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
-                         const UsedFiles& used, std::wstring& targetFolder, std::wstring& message) {
+bool ChooseInstallFolder(const TcContext& context, ConfigFiles& read, PluginType type,
+                         const InstallFolderRequest& request, const UsedFiles& used, std::wstring& targetFolder,
+                         std::wstring& message) {
     // The names that can be made, and whose path the system can take at all.
     std::vector<std::wstring> names;
     for (const std::wstring& name : {request.defaultDir, FileStem(request.pluginFile)}) {
@@ -100,8 +101,8 @@ bool ChooseInstallFolder(const TcContext& context, PluginType type, const Instal
     // The first of them under which wincmd.ini can hold the plugin's path.
     std::wstring base, registrable, error;
     for (const std::wstring& name : names) {
-        if (RegistrablePath(context, type, request.typeFolder + L"\\" + name + L"\\" + request.pluginFile, registrable,
-                            error)) {
+        const std::wstring path = request.typeFolder + L"\\" + name + L"\\" + request.pluginFile;
+        if (RegistrablePath(context, read, type, path, registrable, error)) {
             base = name;
             break;
         }

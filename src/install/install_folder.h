@@ -25,8 +25,10 @@ struct InstallFolderRequest {
 // the message to show: a sentence naming the plugin file when neither name can be a folder, the
 // code-page text when wincmd.ini cannot hold the plugin's path under either name, or the text naming
 // a file of another plugin that the install would replace.
-bool ChooseInstallFolder(const TcContext& context, PluginType type, const InstallFolderRequest& request,
-                         const UsedFiles& used, std::wstring& targetFolder, std::wstring& message);
+// `read` holds the configuration that `used` was read from.
+bool ChooseInstallFolder(const TcContext& context, ConfigFiles& read, PluginType type,
+                         const InstallFolderRequest& request, const UsedFiles& used, std::wstring& targetFolder,
+                         std::wstring& message);
 
 // What other plugins have in the folder: the used files at or below it, apart from the plugin file
 // (relative to the folder) and its twin. Not empty when the folder is shared with another plugin.

@@ -217,11 +217,13 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         lock.emplace(context.wincmdIni);
         if (!lock->Held(message)) return Failed;
         std::wstring readError;
-        if (!ReadUsedFiles(context, used, readError)) {
+        ConfigFiles read;  // the configuration as the folder is chosen on it
+        read.mainPath = context.wincmdIni;
+        if (!ReadUsedFiles(context, read, used, readError)) {
             message = UsedFilesUnreadText(readError);
             return Failed;
         }
-        if (!ChooseInstallFolder(context, static_cast<PluginType>(type),
+        if (!ChooseInstallFolder(context, read, static_cast<PluginType>(type),
                                  InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, used,
                                  targetFolder, message))
             return Failed;

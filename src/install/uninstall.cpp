@@ -53,8 +53,8 @@ bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
 // The plugin's own install folder: strictly below its type folder (whatever the spelling, and with
 // "." and ".." parts resolved, so that a path cannot climb out), reached through no link, and neither
 // one of the folders the installation rests on nor above one of them.
-bool IsOwnInstallFolder(const TcContext& context, const PathIdentity& folder, PluginType type) {
-    const std::wstring baseDir = context.PluginBaseDir();
+bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathIdentity& folder, PluginType type) {
+    const std::wstring baseDir = context.PluginBaseDir(read);
     const PathIdentity typeFolder = IdentifyPath(baseDir + L"\\" + PluginFileExtensions[type]);
     if (!IsStrictlyBelow(folder, typeFolder) || LinkOnTheWay(folder.longPath, typeFolder)) return false;
     std::vector<std::wstring> kept{context.commanderPath, DirectoryPart(context.wincmdIni), baseDir,
@@ -74,8 +74,8 @@ bool IsOwnInstallFolder(const TcContext& context, const PathIdentity& folder, Pl
 // destroy, is left, whichever way the operation ended.
 // The files holding configuration that exist: wincmd.ini, its redirect targets, their backups and
 // the manager's own fsplugin.ini.
-std::vector<PathIdentity> ExistingConfigurationFiles(const TcContext& context) {
-    std::vector<std::wstring> candidates = ConfigurationFiles(context);
+std::vector<PathIdentity> ExistingConfigurationFiles(const TcContext& context, ConfigFiles& read) {
+    std::vector<std::wstring> candidates = ConfigurationFiles(context, read);
     candidates.push_back(SettingsIniPath());
     std::vector<PathIdentity> files;
     for (const std::wstring& path : candidates) {
@@ -96,16 +96,20 @@ bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
 
 PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
-    UsedFiles used;  // the other registrations: read after the removal, under the same lock
-    if (!ReadUsedFiles(context, used, error)) return PluginFiles::Unchecked;
+    // The configuration after the removal, read once under the same lock: the other registrations,
+    // the plugins folder and the files that hold configuration all come from this one reading.
+    ConfigFiles read;
+    read.mainPath = context.wincmdIni;
+    UsedFiles used;
+    if (!ReadUsedFiles(context, read, used, error)) return PluginFiles::Unchecked;
 
     // The folder is the plugin's own only while the plugin is in it: a folder whose plugin file is
     // long gone may hold the user's things by now. One that holds configuration stays.
     const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
     const bool pluginThere = IsFile(entry.path) || IsFile(PluginTwinPath(entry.path));
-    const std::vector<PathIdentity> configuration = ExistingConfigurationFiles(context);
+    const std::vector<PathIdentity> configuration = ExistingConfigurationFiles(context, read);
     std::vector<std::wstring> keptConfiguration;
-    const bool ownFolder = pluginThere && IsOwnInstallFolder(context, folder, entry.type);
+    const bool ownFolder = pluginThere && IsOwnInstallFolder(context, read, folder, entry.type);
     if (ownFolder)
         for (const PathIdentity& file : configuration)
             if (IsAtOrBelow(file, folder)) keptConfiguration.push_back(file.longPath);

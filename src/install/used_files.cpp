@@ -12,11 +12,17 @@
 #include <unordered_map>
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
+    ConfigFiles files;
+    files.mainPath = context.wincmdIni;
+    return ReadUsedFiles(context, files, used, error);
+}
+
+bool ReadUsedFiles(const TcContext& context, ConfigFiles& files, UsedFiles& used, std::wstring& error) {
     used.files.clear();
     used.twinOf.clear();
     used.registrations.clear();
     Registrations registered;
-    if (!RegisteredPlugins(context, registered, error)) return false;
+    if (!RegisteredPlugins(context, files, registered, error)) return false;
     // A packer names its file on every extension line: the paths come told apart by their text as
     // written, are told apart again as full paths with letter case folded before any of them is
     // opened, and the twin of each is added once.

@@ -34,6 +34,8 @@ struct UsedFiles {
 // then no file may be taken for unused. Hold the configuration lock around the read and what is
 // decided on it, so that no registration comes or goes in between.
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error);
+// The same, with the configuration read into `files` (see RegisteredPlugins).
+bool ReadUsedFiles(const TcContext& context, ConfigFiles& files, UsedFiles& used, std::wstring& error);
 
 // The message for used files that could not be read: a lead sentence and the error.
 std::wstring UsedFilesUnreadText(const std::wstring& error);
