@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <unordered_map>
@@ -16,15 +17,31 @@
 
 namespace {
 
-// A listing's display names, folded as EqualsIgnoreCase folds them (ASCII letters only), to the
-// place of the first entry of that name: a lookup finds what a scan from the top would find, at the
-// cost of one probe, as Total Commander asks for every field and icon of every entry.
-using NameIndex = std::unordered_map<std::wstring, size_t>;
+// A listing's entries by a hash of their display names, folded as EqualsIgnoreCase folds them (ASCII
+// letters only), sorted by hash and then by place: a lookup finds what a scan from the top would find,
+// at the cost of a binary search, as Total Commander asks for every field and icon of every entry.
+// Names of one hash are told apart by their text. The index holds no copy of a name.
+struct NamePlace {
+    uint64_t hash;
+    size_t place;
+};
+using NameIndex = std::vector<NamePlace>;
+
+uint64_t FoldedNameHash(std::wstring_view name) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : name) {
+        hash ^= static_cast<uint16_t>(FoldAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 NameIndex IndexNames(const std::vector<ListingEntry>& entries) {
     NameIndex index;
     index.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) index.emplace(ToLowerCase(entries[i].displayName), i);
+    for (size_t i = 0; i < entries.size(); ++i) index.push_back({FoldedNameHash(entries[i].displayName), i});
+    std::stable_sort(index.begin(), index.end(),
+                     [](const NamePlace& a, const NamePlace& b) { return a.hash < b.hash; });
     return index;
 }
 
@@ -117,11 +134,13 @@ void GiveUniqueName(std::wstring& name, UniqueNames& names) {
         const std::wstring suffix = L" (" + std::to_wstring(number) + L")";
         std::wstring_view kept = name;
         const size_t limit = kMaxDisplayName - suffix.size();
-        if (kept.size() > limit) kept = kept.substr(0, limit > 0 && IS_HIGH_SURROGATE(name[limit - 1]) ? limit - 1 : limit);
+        if (kept.size() > limit)
+            kept = kept.substr(0, limit > 0 && IS_HIGH_SURROGATE(name[limit - 1]) ? limit - 1 : limit);
         const size_t keep = kept.size();
         key.resize(keep);
         key += suffix;
-        if (!names.plain.count(key) && names.given.insert(key).second) {
+        if (!names.plain.count(key) && !names.given.count(key)) {
+            names.given.insert(std::move(key));
             ++number;
             name.resize(keep);
             name += suffix;
@@ -174,9 +193,12 @@ std::optional<ListingEntry> FindByName(const std::vector<ListingEntry>& entries,
 
 std::optional<ListingEntry> FindIndexed(const std::vector<ListingEntry>& entries, const NameIndex& index,
                                         const std::wstring& name) {
-    auto found = index.find(ToLowerCase(name));
-    if (found == index.end()) return std::nullopt;
-    return entries[found->second];
+    const uint64_t hash = FoldedNameHash(name);
+    auto at = std::lower_bound(index.begin(), index.end(), hash,
+                               [](const NamePlace& entry, uint64_t value) { return entry.hash < value; });
+    for (; at != index.end() && at->hash == hash; ++at)
+        if (EqualsIgnoreCase(entries[at->place].displayName, name)) return entries[at->place];
+    return std::nullopt;
 }
 
 // The entry found in a listing, with the facts of its plugin file: a listing built from the lines
@@ -410,7 +432,8 @@ TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vec
         for (size_t i : ListingPlaces(entries, names))
             listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
     } else {
-        for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
+        for (size_t i = 0; i < entries.size(); ++i)
+            listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
     }
     listing.valid = true;
     return listing;
