@@ -338,18 +338,24 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
         for (PluginEntry& entry : result) addPlace(entry);
         result.reserve(result.size() + inactive.size());
         // One plugin may be switched off by many lines: each path text is made into a record once.
-        std::unordered_map<std::wstring, PluginEntry> made;
+        // The texts are views of the lines read, which stay as they are until the end.
+        std::unordered_map<std::wstring_view, PluginEntry> made;
+        const PluginEntry* last = nullptr;  // the lines of one plugin mostly follow each other
+        std::wstring_view lastText;
         for (const InactiveLineView* line : inactive) {
-            const std::wstring rawPath = TrimWhitespace(line->value);
-            auto found = made.find(rawPath);
-            if (found == made.end()) {
-                found = made.emplace(rawPath, MakeEntry(context, type, false, rawPath)).first;
-                addPlace(found->second);
+            const std::wstring_view rawPath = TrimmedView(line->value);
+            if (!last || rawPath != lastText) {
+                auto found = made.find(rawPath);
+                if (found == made.end()) {
+                    found = made.emplace(rawPath, MakeEntry(context, type, false, std::wstring(rawPath))).first;
+                    addPlace(found->second);
+                }
+                last = &found->second;
+                lastText = rawPath;
             }
-            PluginEntry entry = found->second;
-            entry.detect = UnquoteText(std::wstring(line->extra));
+            PluginEntry& entry = result.emplace_back(*last);
+            if (!line->extra.empty()) entry.detect = UnquoteText(std::wstring(line->extra));
             entry.position = ParseDecimalInt(std::wstring(line->key));
-            result.push_back(std::move(entry));
         }
     } else if (type == Packer) {
         std::unordered_map<std::wstring, size_t> groups;

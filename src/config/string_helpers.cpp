@@ -4,10 +4,6 @@
 
 #include <climits>
 
-wchar_t FoldAscii(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 std::wstring ToLowerCase(const std::wstring& text) {
     std::wstring result(text);
     for (wchar_t& c : result) c = FoldAscii(c);
@@ -132,7 +128,8 @@ bool EndsWithIgnoreCase(std::wstring_view text, std::wstring_view suffix) {
 int CompareIgnoreCase(const std::wstring& a, const std::wstring& b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        wchar_t x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+        if (a[i] == b[i]) continue;
+        const wchar_t x = FoldAscii(a[i]), y = FoldAscii(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

@@ -27,7 +27,7 @@ std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& 
                                   const std::wstring& replacement);
 
 // ASCII-folding comparisons (the only case-insensitive comparison the program uses).
-wchar_t FoldAscii(wchar_t c);
+inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b);
 bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix);
 bool EndsWithIgnoreCase(std::wstring_view text, std::wstring_view suffix);

@@ -427,13 +427,16 @@ void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector
 // and a sort of the entries themselves moves each many times.
 TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vector<std::wstring> names) {
     TypeListing listing;
-    listing.entries.reserve(entries.size());
+    listing.entries.resize(entries.size());
+    auto put = [&](size_t to, size_t from) {
+        listing.entries[to].plugin = std::move(entries[from]);
+        listing.entries[to].displayName = std::move(names[from]);
+    };
     if (type == Lister || type == Content) {
-        for (size_t i : ListingPlaces(entries, names))
-            listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
+        const std::vector<size_t> places = ListingPlaces(entries, names);
+        for (size_t to = 0; to < places.size(); ++to) put(to, places[to]);
     } else {
-        for (size_t i = 0; i < entries.size(); ++i)
-            listing.entries.push_back({std::move(entries[i]), std::move(names[i])});
+        for (size_t i = 0; i < entries.size(); ++i) put(i, i);
     }
     listing.valid = true;
     return listing;
