@@ -210,6 +210,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
     if (type == Packer) extensions = NormalizeExtensionList(SplitList(defaultExtension));
     const std::wstring typeFolder = baseDir + L"\\" + PluginFileExtensions[type];
     std::optional<ConfigLock> lock;
+    std::optional<ConfigFiles> read;  // the configuration as read under the lock, for what is decided on it
     UsedFiles used;
     std::wstring targetFolder;
     ExistingRegistration existing;
@@ -217,13 +218,13 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         lock.emplace(context.wincmdIni);
         if (!lock->Held(message)) return Failed;
         std::wstring readError;
-        ConfigFiles read;  // the configuration as the folder is chosen on it
-        read.mainPath = context.wincmdIni;
-        if (!ReadUsedFiles(context, read, used, readError)) {
+        read.emplace();
+        read->mainPath = context.wincmdIni;
+        if (!ReadUsedFiles(context, *read, used, readError)) {
             message = UsedFilesUnreadText(readError);
             return Failed;
         }
-        if (!ChooseInstallFolder(context, read, static_cast<PluginType>(type),
+        if (!ChooseInstallFolder(context, *read, static_cast<PluginType>(type),
                                  InstallFolderRequest{typeFolder, defaultDir, pluginFile, extraction.path}, used,
                                  targetFolder, message))
             return Failed;
@@ -316,9 +317,10 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         default: break;
     }
 
-    // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds.
+    // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds (still
+    // as read: the lock has been held since).
     std::wstring registeredPath;
-    if (!RegistrablePath(context, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
+    if (!RegistrablePath(context, *read, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
         message = ConfigErrorText(message, installedPath);
         return Failed;
     }
