@@ -32,15 +32,21 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
     // texts are views of the lines read, which stay as they are until the end.
     std::unordered_map<std::wstring_view, size_t> byText;
     std::vector<PluginEntry> active[4];  // lister, content, file-system plugins: their stored paths are viewed
+    std::wstring_view lastText;  // the lines of one plugin mostly follow each other
+    size_t lastPath = 0;
     auto add = [&](PluginType kind, bool enabled, std::wstring_view stored) {
         const std::wstring_view trimmed = TrimmedView(stored);
         if (trimmed.empty()) return;
-        auto found = byText.find(trimmed);
-        if (found == byText.end()) {
-            found = byText.emplace(trimmed, registrations.paths.size()).first;
-            registrations.paths.push_back(context.ResolvePluginPath(std::wstring(trimmed)));
+        if (lastText.empty() || trimmed != lastText) {
+            auto found = byText.find(trimmed);
+            if (found == byText.end()) {
+                found = byText.emplace(trimmed, registrations.paths.size()).first;
+                registrations.paths.push_back(context.ResolvePluginPath(std::wstring(trimmed)));
+            }
+            lastText = trimmed;
+            lastPath = found->second;
         }
-        registrations.plugins.push_back({kind, enabled, found->second});
+        registrations.plugins.push_back({kind, enabled, lastPath});
     };
     for (int type = 0; type < 4; ++type) {
         const PluginType kind = static_cast<PluginType>(type);
