@@ -150,7 +150,8 @@ bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool e
     return SaveGainingFileFirst(files, gaining, error);
 }
 
-bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
+bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error,
+                         const std::function<void(ConfigFiles&)>& saved) {
     RegistrationFrame frame;
     if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
     ConfigFiles& files = frame.files;
@@ -176,7 +177,9 @@ bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std
 
     // Read only now, so that the line indices reflect the removals above.
     RemoveInactiveEntries(OwnInactiveLines(files, context, entry, match, true));
-    return files.SaveAll(error);
+    if (!files.SaveAll(error)) return false;
+    if (saved) saved(files);
+    return true;
 }
 
 bool SetPathStyle(const TcContext& context, const PluginEntry& entry, bool withVariable, std::wstring& error) {

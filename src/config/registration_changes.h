@@ -12,6 +12,7 @@
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
+#include <functional>
 #include <string>
 
 // Disabling moves the plugin's lines into [InactivePlugins]; enabling moves its inactive line (from
@@ -20,7 +21,10 @@
 bool SetPluginEnabled(const TcContext& context, const PluginEntry& entry, bool enable, std::wstring& error);
 
 // Removes the plugin's active lines and every inactive line of it. A plugin without lines succeeds.
-bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error);
+// Once saved, `saved` (when given) runs with the files as written, under the same hold of the
+// configuration lock: what is decided next on the configuration needs no new reading of it.
+bool RemovePluginEntries(const TcContext& context, const PluginEntry& entry, std::wstring& error,
+                         const std::function<void(ConfigFiles&)>& saved = nullptr);
 
 // Rewrites every stored path of the plugin: as %COMMANDER_PATH%\... where it lies inside Total
 // Commander's folder (withVariable), or absolute.

@@ -65,13 +65,6 @@ bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathI
     return true;
 }
 
-// Moves the uninstalled plugin's files to the recycle bin: its own install folder as a whole when no
-// remaining registration uses a file in it, else its file and the twin beside it unless a remaining
-// registration uses them. A path that names no plugin file (a folder, another kind of file) is the
-// plugin's own in no sense: nothing on disk is touched. Neither is anything when the remaining
-// registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
-// there, not what the system reports: a file it could not recycle, or that the user chose not to
-// destroy, is left, whichever way the operation ended.
 // The files holding configuration that exist: wincmd.ini, its redirect targets, their backups and
 // the manager's own fsplugin.ini.
 std::vector<PathIdentity> ExistingConfigurationFiles(const TcContext& context, ConfigFiles& read) {
@@ -94,12 +87,18 @@ bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
     return false;
 }
 
-PluginFiles RecyclePluginFiles(const TcContext& context, const PluginEntry& entry, std::wstring& error) {
+// Moves the uninstalled plugin's files to the recycle bin: its own install folder as a whole when no
+// remaining registration uses a file in it, else its file and the twin beside it unless a remaining
+// registration uses them. A path that names no plugin file (a folder, another kind of file) is the
+// plugin's own in no sense: nothing on disk is touched. Neither is anything when the remaining
+// registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
+// there, not what the system reports: a file it could not recycle, or that the user chose not to
+// destroy, is left, whichever way the operation ended.
+// `read` holds the configuration as the removal saved it, under the same hold of the lock: the other
+// registrations, the plugins folder and the files that hold configuration all come from there.
+PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, const PluginEntry& entry,
+                               std::wstring& error) {
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
-    // The configuration after the removal, read once under the same lock: the other registrations,
-    // the plugins folder and the files that hold configuration all come from this one reading.
-    ConfigFiles read;
-    read.mainPath = context.wincmdIni;
     UsedFiles used;
     if (!ReadUsedFiles(context, read, used, error)) return PluginFiles::Unchecked;
 
@@ -152,9 +151,13 @@ bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles&
     // Commander waits, rather than registering files that are about to go to the recycle bin.
     ConfigLock lock(context.wincmdIni);
     if (!lock.Held(error)) return false;
-    if (!RemovePluginEntries(context, entry, error)) return false;
-    InvalidateListings();
-    files = RecyclePluginFiles(context, entry, error);
+    std::wstring detail;
+    const bool removed = RemovePluginEntries(context, entry, error, [&](ConfigFiles& saved) {
+        InvalidateListings();
+        files = RecyclePluginFiles(context, saved, entry, detail);
+    });
+    if (!removed) return false;
+    error = detail;
     return true;
 }
 
