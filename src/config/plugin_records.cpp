@@ -318,10 +318,19 @@ void AddDefaultExtensions(PluginEntry& entry, FileFacts& facts) {
 }
 
 // The records of one kind from files already read: `sectionFile` holds the kind's section,
-// `inactive` every switched-off line (of all kinds). Without `facts` no plugin file is looked at.
+// `inactive` every switched-off line (of all kinds). Without `facts` no plugin file is looked at. The
+// records are made in the room of `room` when it is given (see LoadPluginEntries).
 std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type, const IniFile& sectionFile,
-                                       const std::vector<InactiveLineView>& allInactive, FileFacts* facts) {
+                                       const std::vector<InactiveLineView>& allInactive, FileFacts* facts,
+                                       std::vector<PluginEntry>* room = nullptr) {
     std::vector<PluginEntry> result;
+    if (room) result = std::move(*room);
+    result.clear();
+    auto takeActive = [&] {
+        std::vector<PluginEntry> active = ReadActiveEntries(context, type, sectionFile);
+        result.reserve(active.size());
+        for (PluginEntry& entry : active) result.push_back(std::move(entry));
+    };
     const std::wstring sectionName = PluginSectionNames[type];
     std::vector<const InactiveLineView*> inactive;
     for (const InactiveLineView& entry : allInactive)
@@ -334,7 +343,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
         entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
     };
     if (type == Lister || type == Content) {
-        result = ReadActiveEntries(context, type, sectionFile);
+        takeActive();
         for (PluginEntry& entry : result) addPlace(entry);
         result.reserve(result.size() + inactive.size());
         // One plugin may be switched off by many lines: each path text is made into a record once.
@@ -375,7 +384,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
             addPlace(entry);
         }
     } else {
-        result = ReadActiveEntries(context, type, sectionFile);
+        takeActive();
         for (const InactiveLineView* line : inactive) {
             PluginEntry entry = MakeEntry(context, type, false, TrimWhitespace(line->value));
             entry.name = std::wstring(line->key);
@@ -392,7 +401,7 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
 }  // namespace
 
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type, unsigned short ownMachine,
-                                           RecordDetail detail) {
+                                           RecordDetail detail, std::vector<PluginEntry>* room) {
     if (!IsPluginType(type)) return {};
     ConfigFiles files;
     files.mainPath = context.wincmdIni;
@@ -407,7 +416,8 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
     });
     if (!sectionFile) return {};
     FileFacts facts{ownMachine};
-    return EntriesOfType(context, type, *sectionFile, inactive, detail == RecordDetail::WithFiles ? &facts : nullptr);
+    return EntriesOfType(context, type, *sectionFile, inactive, detail == RecordDetail::WithFiles ? &facts : nullptr,
+                         room);
 }
 
 AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short ownMachine, RecordDetail detail) {

@@ -140,10 +140,13 @@ std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType 
 // even when only the "64" twin exists).
 enum class RecordDetail { WithFiles, LinesOnly };
 
-// The records of one kind. Each plugin file is looked at once, however many lines name it.
+// The records of one kind. Each plugin file is looked at once, however many lines name it. Given
+// `room` (a list of records read before, whose records are dropped), the records are made in its
+// room: a long list read again and again then takes no fresh memory each time.
 std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType type,
                                            unsigned short ownMachine = OwnMachineType,
-                                           RecordDetail detail = RecordDetail::WithFiles);
+                                           RecordDetail detail = RecordDetail::WithFiles,
+                                           std::vector<PluginEntry>* room = nullptr);
 // The records of all four kinds, indexed by PluginType, from one reading of wincmd.ini and the files
 // its RedirectSection keys lead to; a plugin file that registrations of several kinds name is looked
 // at once. Four empty lists when wincmd.ini cannot be read.

@@ -51,6 +51,11 @@ struct ListingCache {
     NameIndex typeIndex[4];
     ExtensionListing byExtension;
     NameIndex extensionIndex;
+    // The room of each type's listing replaced last, and of the records it was made from, for the
+    // next listing of the type: a long listing is built anew after every change, and fresh memory
+    // costs more than the building.
+    std::vector<ListingEntry> spare[4];
+    std::vector<PluginEntry> spareRecords[4];
 };
 
 // The module's listing state and the lock that guards it. `generation` counts invalidations: a
@@ -179,10 +184,36 @@ std::wstring ShownPluginName(const PluginEntry& plugin) {
 
 void StoreTypeListing(int type, TypeListing listing, unsigned long long generation) {
     NameIndex index = IndexNames(listing.entries);
+    std::vector<ListingEntry> replaced;
+    {
+        ExclusiveLock lock;
+        if (generation != State.generation) listing.valid = false;
+        replaced = std::move(State.cache.types[type].entries);
+        State.cache.types[type] = std::move(listing);
+        State.cache.typeIndex[type] = std::move(index);
+    }
+    replaced.clear();  // outside the lock: a long listing takes a while to let go
     ExclusiveLock lock;
-    if (generation != State.generation) listing.valid = false;
-    State.cache.types[type] = std::move(listing);
-    State.cache.typeIndex[type] = std::move(index);
+    if (replaced.capacity() > State.cache.spare[type].capacity()) State.cache.spare[type] = std::move(replaced);
+}
+
+// Room for a listing of the type: the spare room of the listing replaced last, when there is one.
+std::vector<ListingEntry> ListingRoom(int type) {
+    ExclusiveLock lock;
+    return std::move(State.cache.spare[type]);
+}
+
+// The same for the records a listing of the type is made from; KeepRecordRoom gives it back.
+std::vector<PluginEntry> RecordRoom(int type) {
+    ExclusiveLock lock;
+    return std::move(State.cache.spareRecords[type]);
+}
+
+void KeepRecordRoom(int type, std::vector<PluginEntry> records) {
+    records.clear();
+    ExclusiveLock lock;
+    if (records.capacity() > State.cache.spareRecords[type].capacity())
+        State.cache.spareRecords[type] = std::move(records);
 }
 
 std::optional<ListingEntry> FindByName(const std::vector<ListingEntry>& entries, const std::wstring& name) {
@@ -422,11 +453,13 @@ void UniqueTypeNames(const std::vector<PluginEntry> (&raw)[4], const std::vector
             for (std::wstring& name : names) GiveUniqueName(name, unique);
 }
 
-// The listing of a type's entries under their listed names, in listing order.
-// The places are sorted first, and each entry then moved into the listing once: an entry is large,
-// and a sort of the entries themselves moves each many times.
-TypeListing MakeTypeListing(int type, std::vector<PluginEntry> entries, std::vector<std::wstring> names) {
+// The listing of a type's entries under their listed names, in listing order: the records and names
+// are moved into it, and their lists keep only their room. The places are sorted first, and each
+// entry then moved into the listing once: an entry is large, and a sort of the entries themselves
+// moves each many times.
+TypeListing MakeTypeListing(int type, std::vector<PluginEntry>& entries, std::vector<std::wstring>& names) {
     TypeListing listing;
+    listing.entries = ListingRoom(type);
     listing.entries.resize(entries.size());
     auto put = [&](size_t to, size_t from) {
         listing.entries[to].plugin = std::move(entries[from]);
@@ -461,7 +494,7 @@ AllTypeListings RebuildAllListings(RecordDetail detail) {
     AllTypeListings built;
     NameIndex indexes[4];
     for (int type = 0; type < 4; ++type) {
-        built[type] = MakeTypeListing(type, std::move(raw[type]), std::move(names[type]));
+        built[type] = MakeTypeListing(type, raw[type], names[type]);
         built[type].withFiles = detail == RecordDetail::WithFiles;
         indexes[type] = IndexNames(built[type].entries);
     }
@@ -494,13 +527,15 @@ void RebuildTypeListing(int type, RecordDetail detail, const std::function<void(
     TcContext context;
     if (LocateTotalCommander(context)) {
         std::vector<PluginEntry> raw[4];
-        raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type), OwnMachineType, detail);
+        std::vector<PluginEntry> room = RecordRoom(type);
+        raw[type] = LoadPluginEntries(context, static_cast<PluginType>(type), OwnMachineType, detail, &room);
         std::vector<std::wstring> names[4];
         UniqueTypeNames(raw, {type}, names);
-        TypeListing built = MakeTypeListing(type, std::move(raw[type]), std::move(names[type]));
+        TypeListing built = MakeTypeListing(type, raw[type], names[type]);
         built.withFiles = detail == RecordDetail::WithFiles;
         use(built);
         StoreTypeListing(type, std::move(built), generation);
+        KeepRecordRoom(type, std::move(raw[type]));
         return;
     }
     SharedLock lock;
