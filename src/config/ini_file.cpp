@@ -138,7 +138,7 @@ bool IniFile::Load(const std::wstring& filePath) { return Load(filePath, INVALID
 bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     path = filePath;
     fullPath = FullFilePath(filePath);
-    std::string bytes;
+    std::string bytes = TakeByteRoom();
     const bool read = opened != INVALID_HANDLE_VALUE ? ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &loadedStamp)
                                                      : ReadFileBytes(path, bytes, 0xFFFFFFFFul, &loadedStamp);
     if (!read) return false;

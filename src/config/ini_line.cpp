@@ -14,6 +14,20 @@ namespace {
 // small enough that the heap hands the same memory out again, operation after operation.
 const size_t kBlockCharacters = 16 * 1024;
 
+// Rooms for the bytes of files read (see TakeByteRoom): only those of long files, and a few.
+constexpr size_t kRoomWorthKeeping = 64 * 1024;
+constexpr size_t kRoomsKept = 4;
+
+struct ByteRooms {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<std::string> rooms;
+};
+
+ByteRooms& Rooms() {
+    static ByteRooms rooms;
+    return rooms;
+}
+
 bool IsAsciiBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -49,6 +63,26 @@ size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* to) {
 }
 
 }  // namespace
+
+std::string TakeByteRoom() {
+    ByteRooms& rooms = Rooms();
+    AcquireSRWLockExclusive(&rooms.lock);
+    std::string room;
+    if (!rooms.rooms.empty()) {
+        room = std::move(rooms.rooms.back());
+        rooms.rooms.pop_back();
+    }
+    ReleaseSRWLockExclusive(&rooms.lock);
+    return room;
+}
+
+IniFileContent::~IniFileContent() {
+    if (bytes_.capacity() < kRoomWorthKeeping) return;
+    ByteRooms& rooms = Rooms();
+    AcquireSRWLockExclusive(&rooms.lock);
+    if (rooms.rooms.size() < kRoomsKept) rooms.rooms.push_back(std::move(bytes_));
+    ReleaseSRWLockExclusive(&rooms.lock);
+}
 
 std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length, std::wstring_view prefix) const {
     const char* bytes = bytes_.data() + start;

@@ -23,11 +23,17 @@ enum IniEncoding : int32_t {
     Utf16LeBom = 2,  // UTF-16LE with FF FE
 };
 
+// Room for the bytes of a file about to be read: the room of a long file's bytes let go before, when
+// there is one. One operation reads a long wincmd.ini several times; memory the heap has to ask the
+// system for afresh each time (as it does for a long block) costs more than the reading.
+std::string TakeByteRoom();
+
 // A loaded file's bytes, and the texts of its lines as far as they have been decoded. Shared by the
 // copies of an IniFile; like the IniFile, used by one thread at a time.
 class IniFileContent {
 public:
     IniFileContent(std::string bytes, IniEncoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {}
+    ~IniFileContent();  // keeps the room of long bytes for the next file read (TakeByteRoom)
     const std::string& bytes() const { return bytes_; }
     IniEncoding encoding() const { return encoding_; }
     // The text of the bytes [start, start + length), decoded into storage that lives as long as this;
