@@ -2,6 +2,7 @@
 
 #include "config/string_helpers.h"
 #include "config/text_codec.h"
+#include "config/win_handles.h"
 
 #include <windows.h>
 
@@ -66,22 +67,20 @@ size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* to) {
 
 std::string TakeByteRoom() {
     ByteRooms& rooms = Rooms();
-    AcquireSRWLockExclusive(&rooms.lock);
+    SrwLockHold hold(rooms.lock, LockMode::Exclusive);
     std::string room;
     if (!rooms.rooms.empty()) {
         room = std::move(rooms.rooms.back());
         rooms.rooms.pop_back();
     }
-    ReleaseSRWLockExclusive(&rooms.lock);
     return room;
 }
 
 IniFileContent::~IniFileContent() {
     if (bytes_.capacity() < kRoomWorthKeeping) return;
     ByteRooms& rooms = Rooms();
-    AcquireSRWLockExclusive(&rooms.lock);
+    SrwLockHold hold(rooms.lock, LockMode::Exclusive);
     if (rooms.rooms.size() < kRoomsKept) rooms.rooms.push_back(std::move(bytes_));
-    ReleaseSRWLockExclusive(&rooms.lock);
 }
 
 std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length, std::wstring_view prefix) const {

@@ -139,10 +139,10 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
         isRoot ? std::wstring_view() : NameKey(std::wstring_view(folder.longPath).substr(sep + 1));
     WithSteadyLooks(folder.longPath, [&](PlaceLooks* looks) {
         below.clear();
-        // The names in the folder are read with the looks, in one moment: a folder whose entries
-        // change under it changes its look too, and the whole comparison runs again.
         // Below a folder that is not there, a path lies only as its text shows.
         const bool folderThere = !looks || IsThere(folder, looks);
+        // The names in the folder are read with the looks, in one moment: a folder whose entries
+        // change under it changes its look too, and the whole comparison runs again.
         std::vector<std::wstring> entryNames;
         const bool byNames = looks && folderThere && !isRoot && !IsLink(LookOf(folder, looks)) &&
                              ReadEntryNames(folder.longPath, entryNames);

@@ -154,10 +154,6 @@ void GiveUniqueName(std::wstring& name, UniqueNames& names) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 bool LocateTotalCommander(TcContext& context) {
     std::wstring error;
     return context.Locate(error);
