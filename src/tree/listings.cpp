@@ -27,8 +27,11 @@ struct NamePlace {
 };
 using NameIndex = std::vector<NamePlace>;
 
-uint64_t FoldedNameHash(std::wstring_view name) {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+constexpr uint64_t kNameHashStart = 14695981039346656037ull;  // FNV-1a
+
+// The hash of `name` folded; given the hash of a text before it, the hash of the two together.
+uint64_t FoldedNameHash(std::wstring_view name, uint64_t before = kNameHashStart) {
+    uint64_t hash = before;
     for (wchar_t c : name) {
         hash ^= static_cast<uint16_t>(FoldAscii(c));
         hash *= 1099511628211ull;
@@ -99,55 +102,78 @@ void CutName(std::wstring& name, size_t limit) {
     name.resize(end);
 }
 
+// A set of name hashes (FoldedNameHash), open addressed: it holds no copy of a name.
+struct NameHashes {
+    std::vector<uint64_t> slots;  // 0 is an empty slot; a hash of 0 is kept as 1
+    size_t count = 0;
+};
+
+size_t SlotOf(const NameHashes& set, uint64_t hash) {
+    const size_t mask = set.slots.size() - 1;
+    size_t slot = static_cast<size_t>(hash) & mask;
+    while (set.slots[slot] != 0 && set.slots[slot] != hash) slot = (slot + 1) & mask;
+    return slot;
+}
+
+bool Contains(const NameHashes& set, uint64_t hash) {
+    if (hash == 0) hash = 1;
+    return !set.slots.empty() && set.slots[SlotOf(set, hash)] == hash;
+}
+
+// False when the hash was there already.
+bool Insert(NameHashes& set, uint64_t hash) {
+    if (hash == 0) hash = 1;
+    if ((set.count + 1) * 2 > set.slots.size()) {
+        NameHashes larger;
+        larger.slots.assign(set.slots.empty() ? 64 : set.slots.size() * 2, 0);
+        for (uint64_t kept : set.slots)
+            if (kept != 0) larger.slots[SlotOf(larger, kept)] = kept;
+        larger.count = set.count;
+        set = std::move(larger);
+    }
+    uint64_t& slot = set.slots[SlotOf(set, hash)];
+    if (slot == hash) return false;
+    slot = hash;
+    ++set.count;
+    return true;
+}
+
 // The names of one folder, made unique with ASCII case folding. The first holder of a name keeps
 // it; every later holder gets " (n)" with the lowest n from 2 on that gives a name no entry of the
 // folder has, given before or still to come: a plugin may itself be called "Foo (2)", and each name
-// must lead back to one entry only.
+// must lead back to one entry only. Names are told apart by the hashes of their folded texts: two
+// names of one hash count as one, which can only make a later name skip a number, never give two
+// entries one name.
 struct UniqueNames {
-    std::unordered_set<std::wstring> plain;      // every entry's own name, folded
-    std::unordered_set<std::wstring> given;      // the names handed out so far, folded
-    std::unordered_map<std::wstring, int> next;  // per folded own name: the number to try next
+    NameHashes plain;                        // every entry's own name
+    NameHashes given;                        // the names handed out so far
+    std::unordered_map<uint64_t, int> next;  // per own name: the number to try next
 };
 
 // Every name cut to the host's name field, and known to `names` as a name still to come.
 void ClaimNames(std::vector<std::wstring>& plainNames, UniqueNames& names) {
-    std::wstring folded;  // one buffer for all: most names of a long listing are there already
     for (std::wstring& name : plainNames) {
         CutName(name, kMaxDisplayName);
-        folded.assign(name);
-        for (wchar_t& c : folded) c = FoldAscii(c);
-        if (!names.plain.count(folded)) names.plain.insert(folded);
+        Insert(names.plain, FoldedNameHash(name));
     }
 }
 
 // The name as it is listed: its own (already cut by ClaimNames) when no entry before had it, else
 // with the first free suffix (the name cut shorter where the suffix needs the room).
 void GiveUniqueName(std::wstring& name, UniqueNames& names) {
-    std::wstring key;
-    key.reserve(name.size() + 8);  // room for a suffix
-    key.assign(name);
-    for (wchar_t& c : key) c = FoldAscii(c);
-    if (!names.given.count(key)) {
-        names.given.insert(std::move(key));
-        return;
-    }
-    int& number = names.next.try_emplace(key, 2).first->second;
-    // The key is the folded name cut as the name is, with the suffix: folding keeps each character
-    // in its place and leaves the suffix as it is. A suffix only grows with its number, so the part
-    // of the name kept only shrinks, and the key's first part stays the folded name's.
+    const uint64_t own = FoldedNameHash(name);
+    if (Insert(names.given, own)) return;
+    int& number = names.next.try_emplace(own, 2).first->second;
     for (;; ++number) {
         const std::wstring suffix = L" (" + std::to_wstring(number) + L")";
         std::wstring_view kept = name;
         const size_t limit = kMaxDisplayName - suffix.size();
         if (kept.size() > limit)
             kept = kept.substr(0, limit > 0 && IS_HIGH_SURROGATE(name[limit - 1]) ? limit - 1 : limit);
-        const size_t keep = kept.size();
-        key.resize(keep);
-        key += suffix;
-        if (!names.plain.count(key) && !names.given.count(key)) {
-            names.given.insert(std::move(key));
+        const uint64_t candidate = FoldedNameHash(suffix, FoldedNameHash(kept));
+        if (!Contains(names.plain, candidate) && Insert(names.given, candidate)) {
             ++number;
-            name.resize(keep);
+            name.resize(kept.size());
             name += suffix;
             return;
         }
