@@ -21,12 +21,16 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
     // Every file that holds one of the sections read below, each opened once: ReadInactiveEntries
     // finds its two in this set again.
     std::vector<const IniFile*> sectionFiles;
+    size_t lines = 0;  // of the sections read: room for a registration on each
     for (const wchar_t* section : {PluginSectionNames[0], PluginSectionNames[1], PluginSectionNames[2],
                                    PluginSectionNames[3], L"InactivePlugins", L"DisabledPlugins"}) {
         const IniFile* file = files.OpenSectionFile(section, &error);
         if (!file) return false;
         sectionFiles.push_back(file);
+        const int header = file->FindSection(section);
+        if (header >= 0) lines += static_cast<size_t>(file->SectionEnd(header) - header);
     }
+    registrations.plugins.reserve(lines);
 
     // A packer names its file on each of its extension lines: each stored text is resolved once. The
     // texts are views of the lines read, which stay as they are until the end.
