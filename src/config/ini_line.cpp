@@ -15,9 +15,11 @@ namespace {
 // small enough that the heap hands the same memory out again, operation after operation.
 const size_t kBlockCharacters = 16 * 1024;
 
-// Rooms for the bytes of files read (see TakeByteRoom): only those of long files, and a few.
+// Rooms for the bytes of files read (see TakeByteRoom): only those of long files, and two of them,
+// as an install holds two readings of wincmd.ini at once. What is kept is as large as the largest
+// file read, which Total Commander holds in memory too.
 constexpr size_t kRoomWorthKeeping = 64 * 1024;
-constexpr size_t kRoomsKept = 4;
+constexpr size_t kRoomsKept = 2;
 
 struct ByteRooms {
     SRWLOCK lock = SRWLOCK_INIT;
