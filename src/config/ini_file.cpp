@@ -176,7 +176,7 @@ bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
         const size_t end = nextFeed(start);
         start = end < size ? end + unit : size;
     }
-    lines.reserve(count);
+    if (lines.capacity() < count) lines = TakeLineRoom(count);
     for (size_t start = offset; start < size;) {
         size_t end = start == offset ? firstFeed : nextFeed(start);
         const size_t next = end < size ? end + unit : size;
@@ -448,6 +448,8 @@ bool ConfigFiles::Save(IniFile& file, std::wstring& error) {
 
 ConfigFiles::~ConfigFiles() {
     for (PriorBytes& prior : saved) DropNewBackup(prior);
+    for (const std::unique_ptr<IniFile>& file : files)
+        if (file) KeepLineRoom(std::move(file->lines));
 }
 
 bool ConfigFiles::PutBackSaved(std::wstring& error) {

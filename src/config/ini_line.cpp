@@ -24,6 +24,7 @@ constexpr size_t kRoomsKept = 2;
 struct ByteRooms {
     SRWLOCK lock = SRWLOCK_INIT;
     std::vector<std::string> rooms;
+    std::vector<std::vector<IniLine>> lineRooms;
 };
 
 ByteRooms& Rooms() {
@@ -304,3 +305,27 @@ std::string_view IniLine::ReadBytes() const {
 }
 
 bool operator==(const IniLine& line, std::wstring_view text) { return line.text() == text; }
+
+std::vector<IniLine> TakeLineRoom(size_t count) {
+    std::vector<IniLine> room;
+    {
+        ByteRooms& rooms = Rooms();
+        SrwLockHold hold(rooms.lock, LockMode::Exclusive);
+        for (auto kept = rooms.lineRooms.begin(); kept != rooms.lineRooms.end(); ++kept)
+            if (kept->capacity() >= count) {
+                room = std::move(*kept);
+                rooms.lineRooms.erase(kept);
+                break;
+            }
+    }
+    room.reserve(count);
+    return room;
+}
+
+void KeepLineRoom(std::vector<IniLine> lines) {
+    if (lines.capacity() * sizeof(IniLine) < kRoomWorthKeeping) return;
+    lines.clear();
+    ByteRooms& rooms = Rooms();
+    SrwLockHold hold(rooms.lock, LockMode::Exclusive);
+    if (rooms.lineRooms.size() < kRoomsKept) rooms.lineRooms.push_back(std::move(lines));
+}

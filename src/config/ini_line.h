@@ -122,3 +122,8 @@ private:
 
 bool operator==(const IniLine& line, std::wstring_view text);
 inline bool operator!=(const IniLine& line, std::wstring_view text) { return !(line == text); }
+
+// The same for the lines of a long file: room for at least `count` lines (empty), and the room of
+// lines no longer needed given back.
+std::vector<IniLine> TakeLineRoom(size_t count);
+void KeepLineRoom(std::vector<IniLine> lines);
