@@ -15,10 +15,11 @@ namespace {
 
 const int kChanges = 200;
 
-// The floor: read the whole file, copy it to the backup, write it back in place.
+// The floor: read the whole file, copy it to the backup, write it back in place. One buffer serves
+// every reading, as the plugin keeps the room of a long file's bytes for the next one.
 void BareLoop(const std::wstring& path) {
+    std::string bytes;
     for (int i = 0; i < kChanges; ++i) {
-        std::string bytes;
         if (!ReadFileBytes(path, bytes)) BenchFail("cannot read " + U8(path));
         CopyFileW(path.c_str(), (path + L".tovrel-bak").c_str(), FALSE);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
