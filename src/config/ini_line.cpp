@@ -15,20 +15,20 @@ namespace {
 // small enough that the heap hands the same memory out again, operation after operation.
 const size_t kBlockCharacters = 16 * 1024;
 
-// Rooms for the bytes of files read (see TakeByteRoom): only those of long files, and two of them,
-// as an install holds two readings of wincmd.ini at once. What is kept is as large as the largest
-// file read, which Total Commander holds in memory too.
+// Rooms for the bytes and the lines of files read (see TakeByteRoom, TakeLineRoom): only those of
+// long files, and two of each, as an install holds two readings of wincmd.ini at once. What is kept
+// is as large as the largest file read, which Total Commander holds in memory too.
 constexpr size_t kRoomWorthKeeping = 64 * 1024;
 constexpr size_t kRoomsKept = 2;
 
-struct ByteRooms {
+struct FileRooms {
     SRWLOCK lock = SRWLOCK_INIT;
     std::vector<std::string> rooms;
     std::vector<std::vector<IniLine>> lineRooms;
 };
 
-ByteRooms& Rooms() {
-    static ByteRooms rooms;
+FileRooms& Rooms() {
+    static FileRooms rooms;
     return rooms;
 }
 
@@ -69,7 +69,7 @@ size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* to) {
 }  // namespace
 
 std::string TakeByteRoom() {
-    ByteRooms& rooms = Rooms();
+    FileRooms& rooms = Rooms();
     SrwLockHold hold(rooms.lock, LockMode::Exclusive);
     std::string room;
     if (!rooms.rooms.empty()) {
@@ -81,9 +81,33 @@ std::string TakeByteRoom() {
 
 IniFileContent::~IniFileContent() {
     if (bytes_.capacity() < kRoomWorthKeeping) return;
-    ByteRooms& rooms = Rooms();
+    FileRooms& rooms = Rooms();
     SrwLockHold hold(rooms.lock, LockMode::Exclusive);
     if (rooms.rooms.size() < kRoomsKept) rooms.rooms.push_back(std::move(bytes_));
+}
+
+std::vector<IniLine> TakeLineRoom(size_t count) {
+    std::vector<IniLine> room;
+    {
+        FileRooms& rooms = Rooms();
+        SrwLockHold hold(rooms.lock, LockMode::Exclusive);
+        for (auto kept = rooms.lineRooms.begin(); kept != rooms.lineRooms.end(); ++kept)
+            if (kept->capacity() >= count) {
+                room = std::move(*kept);
+                rooms.lineRooms.erase(kept);
+                break;
+            }
+    }
+    room.reserve(count);
+    return room;
+}
+
+void KeepLineRoom(std::vector<IniLine> lines) {
+    if (lines.capacity() * sizeof(IniLine) < kRoomWorthKeeping) return;
+    lines.clear();
+    FileRooms& rooms = Rooms();
+    SrwLockHold hold(rooms.lock, LockMode::Exclusive);
+    if (rooms.lineRooms.size() < kRoomsKept) rooms.lineRooms.push_back(std::move(lines));
 }
 
 std::wstring_view IniFileContent::Decode(uint32_t start, uint32_t length, std::wstring_view prefix) const {
@@ -305,27 +329,3 @@ std::string_view IniLine::ReadBytes() const {
 }
 
 bool operator==(const IniLine& line, std::wstring_view text) { return line.text() == text; }
-
-std::vector<IniLine> TakeLineRoom(size_t count) {
-    std::vector<IniLine> room;
-    {
-        ByteRooms& rooms = Rooms();
-        SrwLockHold hold(rooms.lock, LockMode::Exclusive);
-        for (auto kept = rooms.lineRooms.begin(); kept != rooms.lineRooms.end(); ++kept)
-            if (kept->capacity() >= count) {
-                room = std::move(*kept);
-                rooms.lineRooms.erase(kept);
-                break;
-            }
-    }
-    room.reserve(count);
-    return room;
-}
-
-void KeepLineRoom(std::vector<IniLine> lines) {
-    if (lines.capacity() * sizeof(IniLine) < kRoomWorthKeeping) return;
-    lines.clear();
-    ByteRooms& rooms = Rooms();
-    SrwLockHold hold(rooms.lock, LockMode::Exclusive);
-    if (rooms.lineRooms.size() < kRoomsKept) rooms.lineRooms.push_back(std::move(lines));
-}

@@ -38,11 +38,10 @@ std::wstring PluginMatchPath(const TcContext& context, const std::wstring& store
 }
 
 bool NamesPlugin(const TcContext& context, PathMatch& match, std::wstring_view stored) {
-    auto found = match.byText.find(stored);
-    if (found == match.byText.end()) {
-        const std::wstring& text = match.texts.emplace_back(stored);
-        found = match.byText.emplace(text, PluginMatchPath(context, text) == match.matchPath).first;
-    }
+    match.probe.assign(stored.data(), stored.size());
+    auto found = match.byText.find(match.probe);
+    if (found == match.byText.end())
+        found = match.byText.emplace(match.probe, PluginMatchPath(context, match.probe) == match.matchPath).first;
     return found->second;
 }
 

@@ -9,7 +9,6 @@
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +48,8 @@ std::wstring PluginMatchPath(const TcContext& context, const std::wstring& store
 // is resolved once.
 struct PathMatch {
     std::wstring matchPath;  // PluginMatchPath of the plugin's own stored path
-    std::deque<std::wstring> texts = {};                       // the texts told apart, each once
-    std::unordered_map<std::wstring_view, bool> byText = {};  // views of `texts`, which stay in place
+    std::unordered_map<std::wstring, bool> byText = {};
+    std::wstring probe = {};  // the text looked up: one buffer for every line
 };
 
 // Whether the stored path names the plugin of `match`.
