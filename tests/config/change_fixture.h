@@ -1,14 +1,17 @@
 #pragma once
 // A temporary Total Commander folder with a wincmd.ini, for the tests of registration changes.
 
+#include "config/config_lock.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The lines joined with CR LF, the last one too.
@@ -42,4 +45,31 @@ struct ChangeFixture {
         none.type = type;
         return none;
     }
+};
+
+// The configuration lock of `path` held by another thread from the construction to Release (or the
+// end of the scope), as another change in the middle of its work holds it.
+class LockHeldElsewhere {
+public:
+    explicit LockHeldElsewhere(const std::wstring& path)
+        : holder_([this, path] {
+              ConfigLock lock(path);
+              holding_.set_value();
+              released_.get_future().wait();
+          }) {
+        holding_.get_future().wait();
+    }
+    ~LockHeldElsewhere() { Release(); }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+    void Release() {
+        if (!holder_.joinable()) return;
+        released_.set_value();
+        holder_.join();
+    }
+
+private:
+    std::promise<void> holding_, released_;
+    std::thread holder_;
 };

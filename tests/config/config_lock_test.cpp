@@ -93,13 +93,7 @@ TEST(ConfigLock, AChangeThatWaitedReadsTheFileThatIsThereNow) {
     // none of its lines is lost to the file that was there when the change began.
     ChangeFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx"}));
     const PluginEntry b = f.Entry(Lister, L"b");
-    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        ConfigLock lock(f.context.wincmdIni);
-        SetEvent(taken);
-        WaitForSingleObject(done, INFINITE);
-    });
-    WaitForSingleObject(taken, INFINITE);
+    LockHeldElsewhere held(f.context.wincmdIni);
     std::wstring error;
     bool moved = false;
     std::thread changer([&] { moved = MovePlugin(f.context, b, 0, error); });
@@ -108,11 +102,8 @@ TEST(ConfigLock, AChangeThatWaitedReadsTheFileThatIsThereNow) {
     WriteBytes(replacement, Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "[Configuration]",
                                    "added=1"}));
     EXPECT_TRUE(MoveFileExW(replacement.c_str(), f.tc.Ini().c_str(), MOVEFILE_REPLACE_EXISTING));
-    SetEvent(done);
-    holder.join();
+    held.Release();
     changer.join();
-    CloseHandle(taken);
-    CloseHandle(done);
     EXPECT_TRUE(moved) << U8(error);
     EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\b.wlx", "1=c:\\p\\a.wlx", "[Configuration]", "added=1"}));
 }

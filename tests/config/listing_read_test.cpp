@@ -3,15 +3,12 @@
 // records read beside it shows that lister exactly once, on or off. With [InactivePlugins] in a file
 // of its own, a change writes two files, and a listing sees both as they were or both as they became.
 
-#include "config/config_lock.h"
 #include "config/registration_changes.h"
 #include "config/change_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <thread>
 
 namespace {
@@ -98,19 +95,12 @@ TEST(ListingRead, NeverSeesAChangeHalfWritten) {
 TEST(ListingRead, ListsWhileAChangeKeepsTheLockForLong) {
     ChangeFixture f(
         Lines({"[ListerPlugins]", "0=c:\\p\\first.wlx", "[InactivePlugins]", "ListerPlugins;c:\\p\\off.wlx;3;="}));
-    std::promise<void> holding, done;
-    std::thread holder([&] {
-        ConfigLock lock(f.tc.Ini());
-        holding.set_value();
-        done.get_future().wait_for(std::chrono::seconds(20));
-    });
-    holding.get_future().wait();
+    LockHeldElsewhere held(f.tc.Ini());
 
     const DWORD start = GetTickCount();
     const std::vector<PluginEntry> listers = LoadAllPluginEntries(f.context)[Lister];
     const DWORD took = GetTickCount() - start;
-    done.set_value();
-    holder.join();
+    held.Release();
     EXPECT_EQ(CountNamed(listers, L"first"), 1);
     EXPECT_EQ(CountNamed(listers, L"off"), 1);
     EXPECT_LT(took, 10000u) << "a listing waited as long as a change would";

@@ -4,11 +4,8 @@
 #include "config/registered_files.h"
 
 #include "config/change_fixture.h"
-#include "config/config_lock.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -61,20 +58,11 @@ TEST(RegisteredFiles, EveryRegistrationOrAnError) {
 TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
     // Waits the lock's full time (30 s): another change that does not end leaves the list unknown.
     ChangeFixture f(kIni);
-    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        ConfigLock lock(f.context.wincmdIni);
-        SetEvent(taken);
-        WaitForSingleObject(done, INFINITE);
-    });
-    WaitForSingleObject(taken, INFINITE);
+    LockHeldElsewhere held(f.context.wincmdIni);
     Registrations paths{{L"stale"}, {{Lister, true, 0}}};
     std::wstring error;
     EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
-    SetEvent(done);
-    holder.join();
-    CloseHandle(taken);
-    CloseHandle(done);
+    held.Release();
     EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty());
     EXPECT_EQ(error, f.context.wincmdIni + L": another change of it does not end");
 }

@@ -87,6 +87,18 @@ bool IsOtherPluginFile(const std::wstring& path, const Operation& operation) {
     return pluginFile && path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) != 0;
 }
 
+// The long paths of the used files at or below the folder, by the registrations of wincmd.ini now.
+std::vector<std::wstring> UsedPathsBelow(const std::wstring& folder) {
+    TcContext context;
+    std::wstring error;
+    EXPECT_TRUE(context.Locate(error)) << U8(error);
+    UsedFiles used;
+    EXPECT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    std::vector<std::wstring> below;
+    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
+    return below;
+}
+
 std::map<std::wstring, size_t> OpensDuring(Crowded& fixture, const Operation& operation) {
     FileOpenCounter counter;
     operation.run(fixture);
@@ -153,14 +165,7 @@ TEST(UsedFiles, ATwinIsBelowTheFolderWhereverItsFileIsFoundBelowIt) {
     const std::wstring onZ = UnixDriveSpelling(folder + L"\\Other.wlx");
     ASSERT_FALSE(onZ.empty());
     tc.WriteIni("[ListerPlugins]\r\n0=" + U8(onZ) + "\r\n");
-    TcContext context;
-    std::wstring error;
-    ASSERT_TRUE(context.Locate(error)) << U8(error);
-    UsedFiles used;
-    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
-    std::vector<std::wstring> below;
-    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
-    EXPECT_EQ(below, (std::vector<std::wstring>{LongFullPath(onZ), LongFullPath(onZ + L"64")}));
+    EXPECT_EQ(UsedPathsBelow(folder), (std::vector<std::wstring>{LongFullPath(onZ), LongFullPath(onZ + L"64")}));
 }
 
 TEST(CrowdedConfig, AnUninstallLooksOnlyAtOtherFilesWhosePathsNameSomethingInItsFolder) {
@@ -208,14 +213,7 @@ TEST(UsedFiles, AFileReachedThroughALinkToTheFolderIsBelowIt) {
     tc.WriteIni("[ListerPlugins]\r\n0=" + U8(tc.Path(L"Elsewhere\\Other.wlx")) + "\r\n1=" +
                 U8(tc.Path(L"Above\\Shared\\Shared.wlx")) + "\r\n2=" + U8(tc.Path(L"Above\\Apart\\Apart.wlx")) +
                 "\r\n");
-    TcContext context;
-    std::wstring error;
-    ASSERT_TRUE(context.Locate(error)) << U8(error);
-    UsedFiles used;
-    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
-    std::vector<std::wstring> below;
-    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
-    EXPECT_EQ(below, (std::vector<std::wstring>{LongFullPath(tc.Path(L"Elsewhere\\Other.wlx")),
+    EXPECT_EQ(UsedPathsBelow(folder), (std::vector<std::wstring>{LongFullPath(tc.Path(L"Elsewhere\\Other.wlx")),
                                                 LongFullPath(tc.Path(L"Elsewhere\\Other.wlx64")),
                                                 LongFullPath(tc.Path(L"Above\\Shared\\Shared.wlx")),
                                                 LongFullPath(tc.Path(L"Above\\Shared\\Shared.wlx64"))}));
