@@ -3,12 +3,6 @@
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 
-std::vector<std::wstring> ConfigurationFiles(const TcContext& context) {
-    ConfigFiles files;
-    files.mainPath = context.wincmdIni;
-    return ConfigurationFiles(context, files);
-}
-
 std::vector<std::wstring> ConfigurationFiles(const TcContext& context, ConfigFiles& files) {
     std::vector<std::wstring> paths{context.wincmdIni};
     if (const IniFile* main = files.Open(context.wincmdIni)) {

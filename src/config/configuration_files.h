@@ -10,7 +10,6 @@
 #include <vector>
 
 // wincmd.ini and the target of every RedirectSection key in it (in any section, there or not), each
-// followed by its backup. When wincmd.ini cannot be read, wincmd.ini and its backup only.
-std::vector<std::wstring> ConfigurationFiles(const TcContext& context);
-// The same from wincmd.ini as read into `files` (whose mainPath is wincmd.ini).
+// followed by its backup. When wincmd.ini cannot be read, wincmd.ini and its backup only. wincmd.ini
+// is read into `files` (whose mainPath is wincmd.ini), or taken from there when it is read already.
 std::vector<std::wstring> ConfigurationFiles(const TcContext& context, ConfigFiles& files);

@@ -126,25 +126,6 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
     return files.SaveAll(error);
 }
 
-namespace {
-
-bool SpellingFor(const TcContext& context, const IniFile& sectionFile, const std::wstring& path,
-                 std::wstring& registrable, std::wstring& error) {
-    registrable = SpellingThatFits(context, sectionFile.encoding, path);
-    if (!registrable.empty()) return true;
-    error = L"code page";
-    return false;
-}
-
-}  // namespace
-
-bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
-                     std::wstring& error) {
-    RegistrationFrame frame;
-    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
-    return SpellingFor(context, *frame.sectionFile, path, registrable, error);
-}
-
 bool RegistrablePath(const TcContext& context, ConfigFiles& read, PluginType type, const std::wstring& path,
                      std::wstring& registrable, std::wstring& error) {
     if (!IsPluginType(type)) {
@@ -156,5 +137,9 @@ bool RegistrablePath(const TcContext& context, ConfigFiles& read, PluginType typ
         return false;
     }
     const IniFile* sectionFile = read.OpenSectionFile(PluginSectionNames[type], &error);
-    return sectionFile && SpellingFor(context, *sectionFile, path, registrable, error);
+    if (!sectionFile) return false;
+    registrable = SpellingThatFits(context, sectionFile->encoding, path);
+    if (!registrable.empty()) return true;
+    error = L"code page";
+    return false;
 }

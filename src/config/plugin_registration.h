@@ -23,10 +23,8 @@ bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstrin
 // The spelling of `path` to register so that the file holding the type's section reads it back as the
 // same file: the path itself when the file's encoding holds its stored text (Unicode files hold any),
 // else the path with its existing folders in their short (8.3) form where that fits; the file name
-// itself is never shortened. Errors: "code page" when no spelling fits, "wincmd.ini", "not found".
-bool RegistrablePath(const TcContext& context, PluginType type, const std::wstring& path, std::wstring& registrable,
-                     std::wstring& error);
-// The same, told from the configuration as read into `read` (whose mainPath is wincmd.ini), under a
-// hold of the configuration lock that the caller keeps.
+// itself is never shortened. Errors: "code page" when no spelling fits, "wincmd.ini", "not found", or
+// the section file's read error. Told from the configuration as read into `read` (whose mainPath is
+// wincmd.ini), under a hold of the configuration lock that the caller keeps.
 bool RegistrablePath(const TcContext& context, ConfigFiles& read, PluginType type, const std::wstring& path,
                      std::wstring& registrable, std::wstring& error);

@@ -18,7 +18,7 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
     registrations = Registrations();
     ConfigLock lock(context.wincmdIni);
     if (!lock.Held(error)) return false;
-    // Every file that holds one of the sections read below, each opened once: ReadInactiveEntries
+    // Every file that holds one of the sections read below, each opened once: ForEachInactiveLine
     // finds its two in this set again.
     std::vector<const IniFile*> sectionFiles;
     size_t lines = 0;  // of the sections read: room for a registration on each
