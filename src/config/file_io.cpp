@@ -120,8 +120,14 @@ bool PathExists(const std::wstring& path) {
 }
 
 std::wstring FullFilePath(const std::wstring& path) {
-    std::wstring slashes = path;
-    std::replace(slashes.begin(), slashes.end(), L'/', L'\\');
+    // '/' is read as '\\' (also where the system cannot make the path full): a path without one
+    // is taken as it is.
+    std::wstring withSlashes;
+    if (path.find(L'/') != std::wstring::npos) {
+        withSlashes = path;
+        std::replace(withSlashes.begin(), withSlashes.end(), L'/', L'\\');
+    }
+    const std::wstring& slashes = withSlashes.empty() ? path : withSlashes;
     // Most paths fit the buffer on the stack: the system is asked once.
     wchar_t buffer[MAX_PATH * 2];
     const DWORD fitted = GetFullPathNameW(slashes.c_str(), MAX_PATH * 2, buffer, nullptr);

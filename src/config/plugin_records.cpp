@@ -60,16 +60,18 @@ bool IsDetectKey(std::wstring_view key) {
     return key.size() >= 8 && EndsWithIgnoreCase(key, kDetectSuffix) && IsAllDigits(key.substr(0, key.size() - 7));
 }
 
-std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section) {
-    std::vector<NumberedEntry> result;
+namespace {
+
+// The places of a numbered section in the order of their numbers (stably, so that of two lines for
+// one key the later one, read last, wins), each that has a path handed to `visit` with its path and
+// detect lines and all of its lines (`lines`[first, last)).
+template <typename Visit>
+void ForEachNumberedPlace(const IniFile& file, const std::wstring& section, Visit visit) {
     int header = file.FindSection(section);
-    if (header < 0) return result;
-    // The lines in the order of their places (stably, so that of two lines for one key the later
-    // one, read last, wins); then one entry per place that has a path, with the lines of its place.
+    if (header < 0) return;
     std::vector<NumberedLine> numbered;
     int end = file.SectionEnd(header);
     numbered.reserve(static_cast<size_t>(end - header));
-    size_t paths = 0;
     std::wstring_view key, value;
     for (int i = header + 1; i < end; ++i) {
         if (!SplitKeyLine(file.lines[i].text(), key, value)) continue;
@@ -79,9 +81,7 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
                                   : IsDetectKey(key)          ? NumberedKind::Detect
                                                               : NumberedKind::Other;
         numbered.push_back({NumberKey(number), kind, value, i});
-        if (kind == NumberedKind::Path) ++paths;
     }
-    result.reserve(paths);
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const NumberedLine& a, const NumberedLine& b) { return NumberLess(a.number, b.number); });
     for (size_t first = 0; first < numbered.size();) {
@@ -92,23 +92,32 @@ std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::w
             if (numbered[last].kind == NumberedKind::Path) path = &numbered[last];
             else if (numbered[last].kind == NumberedKind::Detect) detect = &numbered[last];
         }
-        if (path && !path->value.empty()) {
-            // A loaded line's text stays where it is as long as the file's content: the entry views it.
-            auto text = [&](const NumberedLine* read) {
-                if (!read) return NumberedText();
-                if (file.lines[read->line].IsAsReadFrom(file.content.get())) return NumberedText::ViewOf(read->value);
-                return NumberedText(std::wstring(read->value));
-            };
-            NumberedEntry entry{text(path), text(detect), {}};
-            entry.lines.reserve(last - first);
-            entry.lines.push_back(file.lines[path->line]);
-            if (detect) entry.lines.push_back(file.lines[detect->line]);
-            for (size_t k = first; k < last; ++k)
-                if (numbered[k].kind == NumberedKind::Other) entry.lines.push_back(file.lines[numbered[k].line]);
-            result.push_back(std::move(entry));
-        }
+        if (path && !path->value.empty()) visit(*path, detect, numbered, first, last);
         first = last;
     }
+}
+
+}  // namespace
+
+std::vector<NumberedEntry> ReadNumberedEntries(const IniFile& file, const std::wstring& section) {
+    std::vector<NumberedEntry> result;
+    // A loaded line's text stays where it is as long as the file's content: the entry views it.
+    auto text = [&](const NumberedLine* read) {
+        if (!read) return NumberedText();
+        if (file.lines[read->line].IsAsReadFrom(file.content.get())) return NumberedText::ViewOf(read->value);
+        return NumberedText(std::wstring(read->value));
+    };
+    auto add = [&](const NumberedLine& path, const NumberedLine* detect, const std::vector<NumberedLine>& lines,
+                   size_t first, size_t last) {
+        NumberedEntry entry{text(&path), text(detect), {}};
+        entry.lines.reserve(last - first);
+        entry.lines.push_back(file.lines[path.line]);
+        if (detect) entry.lines.push_back(file.lines[detect->line]);
+        for (size_t k = first; k < last; ++k)
+            if (lines[k].kind == NumberedKind::Other) entry.lines.push_back(file.lines[lines[k].line]);
+        result.push_back(std::move(entry));
+    };
+    ForEachNumberedPlace(file, section, add);
     return result;
 }
 
@@ -240,40 +249,52 @@ PluginEntry& FindOrAddPackerEntry(const TcContext& context, std::vector<PluginEn
     return result.back();
 }
 
+// The enabled plugins of a lister, content or file-system section in their order, each as views of
+// the lines of the file: its stored path, its detect string as stored (lister and content) and its
+// key (a file system's name).
+template <typename Visit>
+void ForEachActiveLine(PluginType type, const IniFile& sectionFile, Visit visit) {
+    if (type == Lister || type == Content) {
+        ForEachNumberedPlace(sectionFile, PluginSectionNames[type],
+                             [&](const NumberedLine& path, const NumberedLine* detect, const std::vector<NumberedLine>&,
+                                 size_t, size_t) {
+                                 visit(path.value, detect ? detect->value : std::wstring_view(), std::wstring_view());
+                             });
+    } else if (type == FileSystem) {
+        const int header = sectionFile.FindSection(PluginSectionNames[type]);
+        if (header < 0) return;
+        const int end = sectionFile.SectionEnd(header);
+        std::wstring_view key, value;
+        for (int i = header + 1; i < end; ++i)
+            if (ReadPluginKeyLine(sectionFile.lines[i].text(), key, value)) visit(value, std::wstring_view(), key);
+    }
+}
+
 }  // namespace
+
+void ForEachActivePath(PluginType type, const IniFile& sectionFile,
+                       const std::function<void(std::wstring_view)>& visit) {
+    ForEachActiveLine(type, sectionFile, [&](std::wstring_view stored, std::wstring_view, std::wstring_view) {
+        visit(TrimmedView(stored));
+    });
+}
 
 std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType type, const IniFile& sectionFile,
                                            bool resolvePaths) {
-    auto make = [&](std::wstring_view stored) {
-        if (resolvePaths) return MakeEntry(context, type, true, TrimWhitespace(stored));
-        PluginEntry entry;
-        entry.type = type;
-        entry.rawPath = TrimWhitespace(stored);
-        return entry;
-    };
     std::vector<PluginEntry> result;
-    if (type == Lister || type == Content) {
-        std::vector<NumberedEntry> numbered = ReadNumberedEntries(sectionFile, PluginSectionNames[type]);
-        result.reserve(numbered.size());
-        for (size_t i = 0; i < numbered.size(); ++i) {
-            PluginEntry entry = make(numbered[i].path);
-            entry.detect = UnquoteText(numbered[i].detect.str());
-            entry.position = static_cast<int32_t>(i);
-            result.push_back(std::move(entry));
+    ForEachActiveLine(type, sectionFile, [&](std::wstring_view stored, std::wstring_view detect, std::wstring_view key) {
+        PluginEntry entry;
+        if (resolvePaths) {
+            entry = MakeEntry(context, type, true, TrimWhitespace(stored));
+        } else {
+            entry.type = type;
+            entry.rawPath = TrimWhitespace(stored);
         }
-    } else if (type == FileSystem) {
-        const int header = sectionFile.FindSection(PluginSectionNames[type]);
-        if (header < 0) return result;
-        const int end = sectionFile.SectionEnd(header);
-        std::wstring_view key, value;
-        for (int i = header + 1; i < end; ++i) {
-            if (!ReadPluginKeyLine(sectionFile.lines[i].text(), key, value)) continue;
-            PluginEntry entry = make(value);
-            entry.name.assign(key);
-            entry.position = static_cast<int32_t>(result.size());
-            result.push_back(std::move(entry));
-        }
-    }
+        if (type == FileSystem) entry.name.assign(key);
+        else entry.detect = UnquoteText(std::wstring(detect));
+        entry.position = static_cast<int32_t>(result.size());
+        result.push_back(std::move(entry));
+    });
     return result;
 }
 
@@ -338,9 +359,9 @@ std::vector<PluginEntry> EntriesOfType(const TcContext& context, PluginType type
 
     // Where a record's path is stored, told once per record made from the path.
     auto addPlace = [&](PluginEntry& entry) {
-        entry.storedWithVariable = ToLowerCase(entry.rawPath).find(L"%commander_path%") != std::wstring::npos;
-        const std::wstring& resolved = entry.path;  // MakeEntry resolved the raw path
-        entry.inCommanderFolder = entry.storedWithVariable || context.ToCommanderPathForm(resolved) != resolved;
+        entry.storedWithVariable = FindIgnoreCase(entry.rawPath, L"%commander_path%") != std::wstring::npos;
+        // MakeEntry resolved the raw path
+        entry.inCommanderFolder = entry.storedWithVariable || context.InCommanderFolder(entry.path);
     };
     if (type == Lister || type == Content) {
         takeActive();

@@ -135,6 +135,10 @@ std::vector<InactiveEntry> ReadInactiveEntries(ConfigFiles& files);
 // system's).
 std::vector<PluginEntry> ReadActiveEntries(const TcContext& context, PluginType type, const IniFile& sectionFile,
                                            bool resolvePaths = true);
+// The stored paths (trimmed) of the enabled lister, content or file-system plugins of `sectionFile`,
+// as ReadActiveEntries reads them and in its order: views of the lines of the file.
+void ForEachActivePath(PluginType type, const IniFile& sectionFile,
+                       const std::function<void(std::wstring_view)>& visit);
 // How much a record tells: everything, or only what wincmd.ini's lines say (no plugin file and no
 // pluginst.inf is looked at: no file facts, no default extensions, and a path keeps its stored form
 // even when only the "64" twin exists).

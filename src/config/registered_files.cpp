@@ -21,21 +21,16 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
     // Every file that holds one of the sections read below, each opened once: ForEachInactiveLine
     // finds its two in this set again.
     std::vector<const IniFile*> sectionFiles;
-    size_t lines = 0;  // of the sections read: room for a registration on each
     for (const wchar_t* section : {PluginSectionNames[0], PluginSectionNames[1], PluginSectionNames[2],
                                    PluginSectionNames[3], L"InactivePlugins", L"DisabledPlugins"}) {
         const IniFile* file = files.OpenSectionFile(section, &error);
         if (!file) return false;
         sectionFiles.push_back(file);
-        const int header = file->FindSection(section);
-        if (header >= 0) lines += static_cast<size_t>(file->SectionEnd(header) - header);
     }
-    registrations.plugins.reserve(lines);
 
     // A packer names its file on each of its extension lines: each stored text is resolved once. The
     // texts are views of the lines read, which stay as they are until the end.
     std::unordered_map<std::wstring_view, size_t> byText;
-    std::vector<PluginEntry> active[4];  // lister, content, file-system plugins: their stored paths are viewed
     std::wstring_view lastText;  // the lines of one plugin mostly follow each other
     size_t lastPath = 0;
     auto add = [&](PluginType kind, bool enabled, std::wstring_view stored) {
@@ -50,7 +45,12 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
             lastText = trimmed;
             lastPath = found->second;
         }
-        registrations.plugins.push_back({kind, enabled, lastPath});
+        // The next extension line of a packer, or the next line that switches one lister off,
+        // tells nothing new.
+        const std::vector<RegisteredPlugin>& told = registrations.plugins;
+        if (told.empty() || told.back().type != kind || told.back().enabled != enabled ||
+            told.back().path != lastPath)
+            registrations.plugins.push_back({kind, enabled, lastPath});
     };
     for (int type = 0; type < 4; ++type) {
         const PluginType kind = static_cast<PluginType>(type);
@@ -61,8 +61,7 @@ bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registratio
             });
         } else {
             // Read as the listings read them, so that every registration they show counts here too.
-            active[type] = ReadActiveEntries(context, kind, file, false);
-            for (const PluginEntry& entry : active[type]) add(kind, true, entry.rawPath);
+            ForEachActivePath(kind, file, [&](std::wstring_view stored) { add(kind, true, stored); });
         }
     }
     ForEachInactiveLine(files, [&](IniFile*, int, const InactiveLineView& line) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdint>
 
 std::wstring ToLowerCase(const std::wstring& text) {
     std::wstring result(text);
@@ -92,21 +93,26 @@ std::wstring DirectoryPart(const std::wstring& path) {
 
 std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& pattern,
                                   const std::wstring& replacement) {
-    if (pattern.empty()) return text;
     // Searching on after each replacement in the text as it was gives the same result as searching
     // the new text after the inserted replacement: nothing behind that point has changed.
-    const std::wstring folded = ToLowerCase(text);
-    const std::wstring foldedPattern = ToLowerCase(pattern);
+    const size_t found = FindIgnoreCase(text, pattern);
+    if (pattern.empty() || found == std::wstring::npos) return text;
     std::wstring result;
+    result.reserve(text.size() + replacement.size());
     size_t position = 0;
-    for (size_t found; (found = folded.find(foldedPattern, position)) != std::wstring::npos;
-         position = found + pattern.size()) {
-        result.append(text, position, found - position);
-        result.append(replacement);
+    for (size_t at = found; at != std::wstring::npos; at = FindIgnoreCase(text, pattern, position)) {
+        result.append(text, position, at - position).append(replacement);
+        position = at + pattern.size();
     }
-    if (position == 0) return text;
     result.append(text, position, std::wstring::npos);
     return result;
+}
+
+size_t FindIgnoreCase(std::wstring_view text, std::wstring_view pattern, size_t from) {
+    if (pattern.size() > text.size()) return std::wstring_view::npos;
+    for (size_t at = from; at + pattern.size() <= text.size(); ++at)
+        if (EqualsIgnoreCase(text.substr(at, pattern.size()), pattern)) return at;
+    return std::wstring_view::npos;
 }
 
 bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b) {
@@ -114,6 +120,23 @@ bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
+}
+
+size_t FoldedTextHash::operator()(std::wstring_view text) const {
+    // Four characters a step, each word mixed in with one multiplication.
+    auto mix = [](uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        return hash ^ (hash >> 29);
+    };
+    uint64_t hash = text.size();
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4)
+        hash = mix(hash, FoldAscii(text[i]) | static_cast<uint64_t>(FoldAscii(text[i + 1])) << 16 |
+                             static_cast<uint64_t>(FoldAscii(text[i + 2])) << 32 |
+                             static_cast<uint64_t>(FoldAscii(text[i + 3])) << 48);
+    uint64_t last = 0;
+    for (size_t shift = 0; i < text.size(); ++i, shift += 16) last |= static_cast<uint64_t>(FoldAscii(text[i])) << shift;
+    return static_cast<size_t>(mix(hash, last));
 }
 
 bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix) {

@@ -25,10 +25,20 @@ std::wstring DirectoryPart(const std::wstring& path);
 // is never searched again, nor is text that it forms with its neighbours.
 std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& pattern,
                                   const std::wstring& replacement);
+// The first case-insensitive occurrence of the pattern at or after `from`; npos when there is none.
+size_t FindIgnoreCase(std::wstring_view text, std::wstring_view pattern, size_t from = 0);
 
 // ASCII-folding comparisons (the only case-insensitive comparison the program uses).
 inline wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b);
+// Hash and equality of texts told apart as EqualsIgnoreCase tells them, for sets and maps keyed by
+// such texts without a folded copy of each.
+struct FoldedTextHash {
+    size_t operator()(std::wstring_view text) const;
+};
+struct FoldedTextEqual {
+    bool operator()(std::wstring_view a, std::wstring_view b) const { return EqualsIgnoreCase(a, b); }
+};
 bool StartsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix);
 bool EndsWithIgnoreCase(std::wstring_view text, std::wstring_view suffix);
 // Three-way comparison with ASCII folding, ordered by folded code units (as _wcsicmp orders them).

@@ -60,21 +60,36 @@ bool TcContext::Locate(std::wstring& error) {
 
 std::wstring TcContext::ResolvePluginPath(const std::wstring& stored) const {
     std::wstring path = TrimWhitespace(stored);
-    if (path.find(L'%') != std::wstring::npos)
-        path = ExpandEnvironment(ReplaceAllIgnoreCase(path, kCommanderPathVariable, commanderPath));
-    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
+    if (path.find(L'%') != std::wstring::npos) {
+        path = ReplaceAllIgnoreCase(path, kCommanderPathVariable, commanderPath);
+        if (path.find(L'%') != std::wstring::npos) path = ExpandEnvironment(path);
+    }
+    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') {
+        path.pop_back();
+        path.erase(0, 1);
+    }
     if (path.empty() || path[0] == L'\\' || (path.size() >= 2 && path[1] == L':')) return path;
     return commanderPath + L"\\" + path;
 }
 
-std::wstring TcContext::ToCommanderPathForm(const std::wstring& path) const {
-    std::wstring folder = commanderPath;
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+namespace {
+
+// The length of Total Commander's folder when `path` lies below it, else 0.
+size_t CommanderFolderLength(const std::wstring& commanderPath, std::wstring_view path) {
+    std::wstring_view folder = commanderPath;
+    while (!folder.empty() && folder.back() == L'\\') folder.remove_suffix(1);
     const size_t n = folder.size();
-    if (path.size() > n + 1 && path[n] == L'\\' && EqualsIgnoreCase(path.substr(0, n), folder))
-        return kCommanderPathVariable + path.substr(n);
-    return path;
+    return path.size() > n + 1 && path[n] == L'\\' && EqualsIgnoreCase(path.substr(0, n), folder) ? n : 0;
 }
+
+}  // namespace
+
+std::wstring TcContext::ToCommanderPathForm(const std::wstring& path) const {
+    const size_t n = CommanderFolderLength(commanderPath, path);
+    return n ? kCommanderPathVariable + path.substr(n) : path;
+}
+
+bool TcContext::InCommanderFolder(std::wstring_view path) const { return CommanderFolderLength(commanderPath, path) > 0; }
 
 std::wstring TcContext::PluginBaseDir() const {
     ConfigFiles files;

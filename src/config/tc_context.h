@@ -3,6 +3,7 @@
 // paths as stored in wincmd.ini and real file paths.
 
 #include <string>
+#include <string_view>
 
 struct ConfigFiles;
 
@@ -16,6 +17,8 @@ struct TcContext {
     bool Locate(std::wstring& error);
     std::wstring ResolvePluginPath(const std::wstring& stored) const;
     std::wstring ToCommanderPathForm(const std::wstring& path) const;
+    // Whether the path lies below Total Commander's folder (ToCommanderPathForm would change it).
+    bool InCommanderFolder(std::wstring_view path) const;
     std::wstring PluginBaseDir() const;
     // The same from the configuration files read into `files` (whose mainPath is wincmdIni).
     std::wstring PluginBaseDir(ConfigFiles& files) const;

@@ -1,5 +1,7 @@
 #include "install/used_files.h"
 
+#include "config/file_io.h"
+#include "config/plugin_file.h"
 #include "config/registered_files.h"
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
@@ -10,6 +12,21 @@
 
 #include <string_view>
 #include <unordered_map>
+
+namespace {
+
+// The full path of the twin of a plugin file whose full path is `full`: beside it, where the system
+// left the file's own name as it was written; else (a name the system reads as something else) the
+// system is asked for the twin's.
+std::wstring TwinFullPath(const std::wstring& path, const std::wstring& full) {
+    const size_t sep = path.find_last_of(L"\\/");
+    const std::wstring_view name = std::wstring_view(path).substr(sep == std::wstring::npos ? 0 : sep + 1);
+    const bool nameKept = full.size() > name.size() && full[full.size() - name.size() - 1] == L'\\' &&
+                          std::wstring_view(full).substr(full.size() - name.size()) == name;
+    return nameKept ? PluginTwinPath(full) : FullFilePath(PluginTwinPath(path));
+}
+
+}  // namespace
 
 bool ReadUsedFiles(const TcContext& context, UsedFiles& used, std::wstring& error) {
     ConfigFiles files;
@@ -26,24 +43,26 @@ bool ReadUsedFiles(const TcContext& context, ConfigFiles& files, UsedFiles& used
     // A packer names its file on every extension line: the paths come told apart by their text as
     // written, are told apart again as full paths with letter case folded before any of them is
     // opened, and the twin of each is added once.
-    std::unordered_map<std::wstring, size_t> seen;
-    auto add = [&](const std::wstring& path, size_t twinOf) {
-        const std::wstring full = FullFilePath(path);
-        auto [place, added] = seen.emplace(ToLowerCase(full), used.files.size());
-        if (added) {
+    std::unordered_map<std::wstring, size_t, FoldedTextHash, FoldedTextEqual> seen;
+    auto add = [&](std::wstring full, size_t twinOf) {
+        auto found = seen.find(full);
+        if (found == seen.end()) {
             used.files.push_back(IdentifyFullPath(full));
             used.twinOf.push_back(twinOf);
+            found = seen.emplace(std::move(full), used.files.size() - 1).first;
         } else if (twinOf == kNamedItself) {
-            used.twinOf[place->second] = kNamedItself;  // a twin that is registered itself too
+            used.twinOf[found->second] = kNamedItself;  // a twin that is registered itself too
         }
-        return place->second;
+        return found->second;
     };
     std::vector<size_t> fileOfPath;
     fileOfPath.reserve(registered.paths.size());
     for (const std::wstring& path : registered.paths) {
-        const size_t file = add(path, kNamedItself);
+        std::wstring full = FullFilePath(path);
+        std::wstring twin = HasPluginExtension(path) ? TwinFullPath(path, full) : std::wstring();
+        const size_t file = add(std::move(full), kNamedItself);
         fileOfPath.push_back(file);
-        if (HasPluginExtension(path)) add(PluginTwinPath(path), file);
+        if (!twin.empty()) add(std::move(twin), file);
     }
     used.registrations.reserve(registered.plugins.size());
     for (const RegisteredPlugin& plugin : registered.plugins)

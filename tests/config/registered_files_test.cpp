@@ -29,8 +29,11 @@ std::vector<std::wstring> Described(const Registrations& registrations) {
 
 TEST(RegisteredFiles, EveryRegistrationOrAnError) {
     ChangeFixture f(kIni);
-    WriteBytes(f.tc.Path(L"packers.ini"), "[PackerPlugins]\r\nzip=64,c:\\p\\z.wcx64\r\n");
-    WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n");
+    // A packer's extension lines one after another, or one plugin switched off by lines one after
+    // another, are one registration.
+    WriteBytes(f.tc.Path(L"packers.ini"), "[PackerPlugins]\r\nzip=64,c:\\p\\z.wcx64\r\n7z=64, c:\\p\\z.wcx64\r\n");
+    WriteBytes(f.tc.Path(L"inactive.ini"), "[InactivePlugins]\r\nFileSystemPlugins;c:\\p\\f.wfx;Net;=\r\n"
+                                           "FileSystemPlugins;c:\\p\\f.wfx;Net2;=\r\n");
     Registrations paths;
     std::wstring error;
     // A redirect to a file that is not there, or to a name that can be no file, holds no

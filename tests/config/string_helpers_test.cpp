@@ -79,3 +79,33 @@ TEST(StringHelpers, ReplacesEveryCaseAndNeverRescansTheReplacement) {
     // Text that the replacement forms with its neighbour is not matched across the insertion point.
     EXPECT_EQ(ReplaceAllIgnoreCase(L"%X%X%", L"%X%", L"%"), L"%X%");
 }
+
+TEST(StringHelpers, FindsAndHashesWithAsciiCaseFolded) {
+    struct FindCase {
+        const wchar_t* text;
+        const wchar_t* pattern;
+        size_t from;
+        size_t found;
+    };
+    for (const FindCase& c : {FindCase{L"%commander_path%\\a", L"%COMMANDER_PATH%", 0, 0},
+                              FindCase{L"x%Commander_Path%", L"%COMMANDER_PATH%", 0, 1},
+                              FindCase{L"%X%%x%", L"%x%", 1, 3}, FindCase{L"%X", L"%X%", 0, std::wstring::npos},
+                              FindCase{L"\u00C4b", L"\u00E4b", 0, std::wstring::npos},  // only ASCII letters fold
+                              FindCase{L"ab", L"", 1, 1}})
+        EXPECT_EQ(FindIgnoreCase(c.text, c.pattern, c.from), c.found) << U8(c.text) << " " << U8(c.pattern);
+
+    const FoldedTextHash hash;
+    const FoldedTextEqual equal;
+    EXPECT_EQ(hash(L"C:\\Plugins\\Viewer.WLX64"), hash(L"c:\\plugins\\viewer.wlx64"));
+    EXPECT_TRUE(equal(L"C:\\Plugins\\Viewer.WLX64", L"c:\\plugins\\viewer.wlx64"));
+    EXPECT_FALSE(equal(L"viewer.wlx", L"viewer.wlx64"));
+    // Texts that differ in any one place, or only in length, hash apart (each step mixes four
+    // characters: a change in any of them counts).
+    const std::wstring base = L"c:\\plugins\\wlx\\viewer\\viewer.wlx";
+    for (size_t i = 0; i < base.size(); ++i) {
+        std::wstring changed = base;
+        changed[i] = L'#';
+        EXPECT_NE(hash(changed), hash(base)) << i;
+    }
+    EXPECT_NE(hash(base), hash(base + L'\0'));
+}

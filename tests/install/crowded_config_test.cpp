@@ -168,6 +168,29 @@ TEST(UsedFiles, ATwinIsBelowTheFolderWhereverItsFileIsFoundBelowIt) {
     EXPECT_EQ(UsedPathsBelow(folder), (std::vector<std::wstring>{LongFullPath(onZ), LongFullPath(onZ + L"64")}));
 }
 
+TEST(UsedFiles, EachFileAndItsTwinOnceInTheFullSpellingOfItsPath) {
+    // Paths written with '/', "." and "..", relative to Total Commander's folder, or in other letter
+    // case are one file each; the twin of each lies beside its full path, "64" added or taken away.
+    TcFolder tc;
+    tc.WriteIni("[ListerPlugins]\r\n0=" + U8(tc.dir.path()) + "/plugins/wlx/../wlx/Up/Up.WLX\r\n"
+                "1=plugins\\wlx\\Dn\\.\\Dn.wlx64\r\n"
+                "2=" + U8(tc.Path(L"PLUGINS\\WLX\\UP\\UP.WLX")) + "\r\n"
+                "3=plugins\\wlx\\Dn\\Dn.wlx\r\n");
+    TcContext context;
+    std::wstring error;
+    ASSERT_TRUE(context.Locate(error)) << U8(error);
+    UsedFiles used;
+    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    std::vector<std::wstring> files;
+    for (const PathIdentity& file : used.files) files.push_back(file.longPath);
+    std::vector<std::wstring> expected;
+    for (const wchar_t* file : {L"Up\\Up.WLX", L"Up\\Up.WLX64", L"Dn\\Dn.wlx64", L"Dn\\Dn.wlx"})
+        expected.push_back(LongFullPath(tc.Path(L"plugins\\wlx\\") + file));
+    EXPECT_EQ(files, expected);
+    // The last two are each the twin of the other and registered themselves too.
+    EXPECT_EQ(used.twinOf, (std::vector<size_t>{kNamedItself, 0, kNamedItself, kNamedItself}));
+}
+
 TEST(CrowdedConfig, AnUninstallLooksOnlyAtOtherFilesWhosePathsNameSomethingInItsFolder) {
     // Another plugin's file can lie in the folder an uninstall empties, under another spelling of a
     // folder on its way, only where a part of its path is the name of an entry of that folder. Foo,
