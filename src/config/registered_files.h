@@ -29,9 +29,9 @@ struct Registrations {
 
 // Every registration, the active ones in the order of the sections, then the inactive ones; one path
 // may occur more than once, but not twice in a row for one kind and state (a packer's extension
-// lines, one after the other, are one registration). Read under the configuration lock, so that no change of another thread
-// is seen half saved; a caller that decides on the paths and then changes files holds the lock itself
-// around both (it is re-entrant).
+// lines, one after the other, are one registration). Read under the configuration lock, so that no
+// change of another thread is seen half saved; a caller that decides on the paths and then changes
+// files holds the lock itself around both (it is re-entrant).
 //
 // False, with `registrations` empty and the error of the configuration lock or "<file>: cannot read
 // (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections

@@ -95,8 +95,9 @@ std::wstring ReplaceAllIgnoreCase(const std::wstring& text, const std::wstring& 
                                   const std::wstring& replacement) {
     // Searching on after each replacement in the text as it was gives the same result as searching
     // the new text after the inserted replacement: nothing behind that point has changed.
+    if (pattern.empty()) return text;
     const size_t found = FindIgnoreCase(text, pattern);
-    if (pattern.empty() || found == std::wstring::npos) return text;
+    if (found == std::wstring::npos) return text;
     std::wstring result;
     result.reserve(text.size() + replacement.size());
     size_t position = 0;

@@ -87,15 +87,21 @@ bool IsOtherPluginFile(const std::wstring& path, const Operation& operation) {
     return pluginFile && path.compare(0, wcslen(operation.ownFolder), operation.ownFolder) != 0;
 }
 
-// The long paths of the used files at or below the folder, by the registrations of wincmd.ini now.
-std::vector<std::wstring> UsedPathsBelow(const std::wstring& folder) {
+// The used files by the registrations of wincmd.ini now.
+UsedFiles UsedFilesNow() {
     TcContext context;
     std::wstring error;
     EXPECT_TRUE(context.Locate(error)) << U8(error);
     UsedFiles used;
     EXPECT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    return used;
+}
+
+// The long paths of the used files at or below the folder.
+std::vector<std::wstring> UsedPathsBelow(const std::wstring& folder) {
     std::vector<std::wstring> below;
-    for (const PathIdentity& place : UsedFilesBelow(used, IdentifyPath(folder))) below.push_back(place.longPath);
+    for (const PathIdentity& place : UsedFilesBelow(UsedFilesNow(), IdentifyPath(folder)))
+        below.push_back(place.longPath);
     return below;
 }
 
@@ -176,11 +182,7 @@ TEST(UsedFiles, EachFileAndItsTwinOnceInTheFullSpellingOfItsPath) {
                 "1=plugins\\wlx\\Dn\\.\\Dn.wlx64\r\n"
                 "2=" + U8(tc.Path(L"PLUGINS\\WLX\\UP\\UP.WLX")) + "\r\n"
                 "3=plugins\\wlx\\Dn\\Dn.wlx\r\n");
-    TcContext context;
-    std::wstring error;
-    ASSERT_TRUE(context.Locate(error)) << U8(error);
-    UsedFiles used;
-    ASSERT_TRUE(ReadUsedFiles(context, used, error)) << U8(error);
+    const UsedFiles used = UsedFilesNow();
     std::vector<std::wstring> files;
     for (const PathIdentity& file : used.files) files.push_back(file.longPath);
     std::vector<std::wstring> expected;
