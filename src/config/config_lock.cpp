@@ -1,6 +1,7 @@
 #include "config/config_lock.h"
 
 #include "config/path_identity.h"
+#include "config/store_error.h"
 #include "config/win_handles.h"
 
 #include <utility>
@@ -38,17 +39,17 @@ struct RememberedIdentity {
 SRWLOCK RememberedLock = SRWLOCK_INIT;
 RememberedIdentity Remembered;
 
-// wincmd.ini opened to learn what identifies it: `forReading` where that is allowed, so that the
-// holder can read it through the same handle, else for its attributes alone.
+// The file opened to learn what identifies it: with `forReading` where that is allowed, for the
+// holder to read it through the same handle, shared for reading only (see OpenSteadyFile), so that
+// nobody can write it or move another file over it while the handle is open; else for its attributes
+// alone, sharing everything.
 FileHandle OpenForIdentity(const std::wstring& wincmdIni, bool forReading, bool& readable) {
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     FileHandle file;
-    if (forReading)
-        file.Reset(CreateFileW(wincmdIni.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+    if (forReading) file.Reset(OpenSteadyFile(wincmdIni));
     readable = file.Valid();
     if (!file)
-        file.Reset(CreateFileW(wincmdIni.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+        file.Reset(CreateFileW(wincmdIni.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     return file;
 }
@@ -143,20 +144,36 @@ std::wstring ConfigLockName(const std::wstring& wincmdIni) {
 }
 
 ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFile) : path_(wincmdIni) {
-    bool readable = false;
-    FileHandle file = OpenForIdentity(wincmdIni, keepFile, readable);
-    mutex_ = MutexNamed(LockNameOf(wincmdIni, file), ownsMutex_);
-    if (!mutex_) return;
-    // An abandoned mutex (its holder ended in the middle) is held now all the same; the file it was
-    // saving is as that holder left it, which waiting longer would not change.
-    DWORD result = WaitForSingleObject(mutex_, 0);
-    // The handle serves the holder only when the lock was free at once: while another change held it,
-    // wincmd.ini may have been replaced by another file under its name, which the holder must read.
-    if (keepFile && readable && (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)) file_ = std::move(file);
-    file.Reset();
-    if (result == WAIT_TIMEOUT && waitMs > 0) result = WaitForSingleObject(mutex_, waitMs);
-    held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
-    JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
+    // The lock belongs to the file the path leads to once it is had: when another file has taken the
+    // name meanwhile (an editor saves by writing a new file and moving it over the old one), the lock
+    // is let go again and the new file's taken. A few turns at most: a name that changes its file all
+    // the time is held by the lock of the last one.
+    for (int turn = 1;; ++turn) {
+        bool readable = false;
+        FileHandle file = OpenForIdentity(wincmdIni, keepFile, readable);
+        const std::wstring name = LockNameOf(wincmdIni, file);
+        mutex_ = MutexNamed(name, ownsMutex_);
+        if (!mutex_) return;
+        // An abandoned mutex (its holder ended in the middle) is held now all the same; the file it was
+        // saving is as that holder left it, which waiting longer would not change.
+        DWORD result = WaitForSingleObject(mutex_, 0);
+        const bool atOnce = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+        // A handle that shares no writing pins the file to its name from before the lock was had; any
+        // other must not keep another program waiting while this one waits, and is opened again.
+        if (!atOnce || !readable) {
+            file.Reset();
+            if (!atOnce && waitMs > 0) result = WaitForSingleObject(mutex_, waitMs);
+        }
+        held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
+        if (!held_) return;
+        if (!file) file = OpenForIdentity(wincmdIni, keepFile, readable);
+        if (turn == 3 || LockNameOf(wincmdIni, file) == name) {
+            if (keepFile && readable) file_ = std::move(file);
+            return;
+        }
+        LetGo();
+    }
 }
 
 ConfigLock::~ConfigLock() { LetGo(); }
@@ -179,6 +196,6 @@ bool ConfigLock::Held(std::wstring& error) const {
     // Without a mutex at all (the system refused to make one) the change goes on unlocked, as it
     // always did, rather than never.
     if (held_ || !mutex_) return true;
-    error = path_ + L": another change of it does not end";
+    error = StoreErrorToken({StoreFailure::LockTimeout, path_});
     return false;
 }

@@ -48,8 +48,8 @@ public:
     ConfigLock(const ConfigLock&) = delete;
     ConfigLock& operator=(const ConfigLock&) = delete;
 
-    // True when the lock is held. False, with the error "<wincmd.ini>: another change of it does not
-    // end", when another holder kept it past the waiting time; the change must then not go on.
+    // True when the lock is held. False, with the error StoreFailure::LockTimeout, when another holder
+    // kept it past the waiting time; the change must then not go on.
     bool Held(std::wstring& error) const;
     // True only when this holder owns the mutex: not when the system made none.
     bool Owned() const { return held_; }

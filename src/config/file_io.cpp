@@ -65,7 +65,29 @@ uint64_t FileTimeNumber(const FILETIME& time) {
 }  // namespace
 
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
-    return a.known && b.known && a.size == b.size && a.lastWrite == b.lastWrite && a.attributes == b.attributes;
+    return a.known && b.known && a.size == b.size && a.lastWrite == b.lastWrite && a.attributes == b.attributes &&
+           (a.index == 0 || b.index == 0 || a.index == b.index);
+}
+
+bool SameFileAsRead(const FileStamp& read, const FileStamp& now) {
+    return read.known && now.known && read.size == now.size && read.lastWrite == now.lastWrite &&
+           (read.index == 0 || now.index == 0 || read.index == now.index);
+}
+
+FileStamp QueryOpenFileStamp(HANDLE file) {
+    // Not GetFileInformationByHandle: it also asks the volume for its serial number, which costs more
+    // than reading a file of a megabyte on some systems.
+    FileStamp stamp;
+    FILE_BASIC_INFO basic;
+    LARGE_INTEGER fileSize;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) || !GetFileSizeEx(file, &fileSize))
+        return stamp;
+    stamp.size = static_cast<uint64_t>(fileSize.QuadPart);
+    stamp.lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
+    stamp.attributes = basic.FileAttributes;
+    stamp.index = QueryFileIndex(file);
+    stamp.known = true;
+    return stamp;
 }
 
 FileStamp QueryFileStamp(const std::wstring& path) {
@@ -86,20 +108,7 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long m
 }
 
 bool ReadOpenFileBytes(HANDLE file, std::string& bytes, unsigned long maxBytes, FileStamp* stamp) {
-    if (stamp) {
-        // Not GetFileInformationByHandle: it also asks the volume for its serial number, which costs
-        // more than reading a file of a megabyte on some systems.
-        FILE_BASIC_INFO basic;
-        LARGE_INTEGER fileSize;
-        *stamp = FileStamp();
-        if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
-            GetFileSizeEx(file, &fileSize)) {
-            stamp->size = static_cast<uint64_t>(fileSize.QuadPart);
-            stamp->lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
-            stamp->attributes = basic.FileAttributes;
-            stamp->known = true;
-        }
-    }
+    if (stamp) *stamp = QueryOpenFileStamp(file);
     DWORD size = GetFileSize(file, nullptr);
     if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
     if (size > maxBytes) size = maxBytes;
@@ -113,6 +122,35 @@ bool ReadOpenFileBytes(HANDLE file, std::string& bytes, unsigned long maxBytes, 
     }
     bytes.resize(read);
     return true;
+}
+
+HANDLE OpenSteadyFile(const std::wstring& path) {
+    const ULONGLONG start = GetTickCount64();
+    for (DWORD pause = 1;; pause = pause < 16 ? pause * 2 : pause) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            GetTickCount64() - start >= kBusyFileWaitMs)
+            return file;
+        Sleep(pause);
+    }
+}
+
+bool ReadSteadyFileBytes(const std::wstring& path, HANDLE opened, std::string& bytes, FileStamp& stamp) {
+    FileHandle own;
+    if (opened == INVALID_HANDLE_VALUE) {
+        own.Reset(OpenSteadyFile(path));
+        if (!own) return false;
+        opened = own.Get();
+    }
+    for (int reading = 1;; ++reading) {
+        LARGE_INTEGER start{};
+        if (reading > 1 && !SetFilePointerEx(opened, start, nullptr, FILE_BEGIN)) return false;
+        if (!ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &stamp)) return false;
+        // Nobody can write through another handle while this one is open; one that was open for
+        // writing before it is what the comparison is for.
+        if (reading == 3 || SameStamp(stamp, QueryOpenFileStamp(opened))) return true;
+    }
 }
 
 bool PathExists(const std::wstring& path) {

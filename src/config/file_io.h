@@ -25,17 +25,24 @@ FileIdentity QueryFileIdentity(const std::wstring& path);
 // open on some systems. 0 when it cannot be told.
 uint64_t QueryFileIndex(void* file);
 
-// A file's size, last-write time and attributes: what tells, without reading it again, that a file
-// is still the one that was read.
+// A file's size, last-write time and attributes, and its index where it was read through a handle:
+// what tells, without reading it again, that a file is still the one that was read.
 struct FileStamp {
     uint64_t size = 0;
     uint64_t lastWrite = 0;  // FILETIME as one number
     unsigned long attributes = 0;
+    uint64_t index = 0;  // 0 when not known (a stamp asked for by path has none)
     bool known = false;
 };
+// Equal size, last-write time and attributes, and equal indices where both are known.
 bool SameStamp(const FileStamp& a, const FileStamp& b);
 // The stamp of an existing file; unknown when its attributes cannot be read.
 FileStamp QueryFileStamp(const std::wstring& path);
+// The stamp of an open file, its index included.
+FileStamp QueryOpenFileStamp(HANDLE file);
+// The same file with the same bytes as when `read` was taken: the same index, size and last-write
+// time. Attributes do not count: they change without the text changing.
+bool SameFileAsRead(const FileStamp& read, const FileStamp& now);
 
 // Reads the file (at most maxBytes of it) in one read, sharing read, write and delete with others,
 // and, when asked, its stamp as it was read. False when it cannot be opened or read; the thread's
@@ -45,6 +52,22 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, unsigned long m
 // The same through a handle opened for reading, from where the handle stands.
 bool ReadOpenFileBytes(HANDLE file, std::string& bytes, unsigned long maxBytes = 0xFFFFFFFFul,
                        FileStamp* stamp = nullptr);
+
+// How long a reader or writer of the configuration waits for another program that has the file open
+// for writing: Total Commander saves its settings in a moment.
+constexpr unsigned long kBusyFileWaitMs = 1000;
+
+// Opens a file of the configuration to read it whole, sharing it for reading only: nobody can write it
+// (or move another file over it) while the handle is open, so a read through it never meets a write.
+// While another program has it open for writing (ERROR_SHARING_VIOLATION), the open is tried again
+// for up to kBusyFileWaitMs. An invalid handle on failure, with the thread's last error telling why.
+HANDLE OpenSteadyFile(const std::wstring& path);
+
+// Reads a file of the configuration whole, through `opened` when given (a handle from OpenSteadyFile,
+// at its start) or else opened with OpenSteadyFile, with its stamp. A reading during which the file
+// changed after all (its stamp before and after differ) is read again. False with the thread's last
+// error when it cannot be opened or read.
+bool ReadSteadyFileBytes(const std::wstring& path, HANDLE opened, std::string& bytes, FileStamp& stamp);
 
 // True when the file or folder exists (its attributes can be read).
 bool PathExists(const std::wstring& path);

@@ -1,7 +1,9 @@
 #include "config/ini_file.h"
 
 #include "config/file_io.h"
-#include "config/file_rewrite.h"
+#include "config/file_save.h"
+#include "config/save_text.h"
+#include "config/store_error.h"
 #include "config/string_helpers.h"
 #include "config/text_codec.h"
 #include "config/win_handles.h"
@@ -10,92 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// Appends the line narrowed to bytes when it is all ASCII; false, with `out` unchanged, otherwise.
-bool AppendAscii(std::string& out, std::wstring_view line) {
-    const size_t at = out.size();
-    const size_t size = line.size();
-    out.resize(at + size);
-    const wchar_t* __restrict from = line.data();
-    char* __restrict to = &out[at];
-    wchar_t high = 0;
-    for (size_t i = 0; i < size; ++i) {
-        high |= from[i];
-        to[i] = static_cast<char>(from[i]);
-    }
-    if (high < 0x80) return true;
-    out.resize(at);
-    return false;
-}
-
-void AppendUtf16(std::string& out, std::wstring_view text) {
-    size_t at = out.size();
-    out.resize(at + text.size() * 2);
-    for (wchar_t c : text) {
-        out[at++] = static_cast<char>(c & 0xFF);
-        out[at++] = static_cast<char>((c >> 8) & 0xFF);
-    }
-}
-
-// A text in the file's encoding (a line changed or made by the program, or the line end).
-void AppendEncoded(std::string& out, std::wstring_view text, IniEncoding encoding) {
-    if (encoding == Utf16LeBom) return AppendUtf16(out, text);
-    if (AppendAscii(out, text)) return;
-    const std::wstring wide(text);
-    out.append(encoding == Utf8Bom ? EncodeUtf8Lossless(wide) : EncodeAnsiText(wide));
-}
-
-// What a save writes, in order: pieces of the bytes that were read, and of the bytes made for the
-// lines that the program changed or added. Neighbouring pieces of one source are joined, so that a
-// long run of unchanged lines is one piece.
-struct SavePiece {
-    bool made;  // from the made bytes, else from the bytes that were read
-    size_t start;
-    size_t length;
-};
-
-void AddPiece(std::vector<SavePiece>& pieces, bool made, size_t start, size_t length) {
-    if (!pieces.empty() && pieces.back().made == made && pieces.back().start + pieces.back().length == start)
-        pieces.back().length += length;
-    else
-        pieces.push_back({made, start, length});
-}
-
-// Writes pieces of a file's new text in order. Small pieces are gathered up to a fixed size first; a
-// large one is written as it stands. No buffer the size of a large file is ever needed: fresh memory
-// would cost more than everything else a change does. Allocates nothing once constructed.
-struct PieceWriter {
-    static const size_t kPiece = 64 * 1024;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::string buffer;
-    bool ok = true;
-
-    PieceWriter() { buffer.reserve(2 * kPiece); }
-    void Append(std::string_view bytes) {
-        if (bytes.size() >= kPiece) {
-            Write(buffer);
-            buffer.clear();
-            Write(bytes);
-            return;
-        }
-        buffer.append(bytes.data(), bytes.size());  // stays below twice a piece: no reallocation
-        if (buffer.size() >= kPiece) {
-            Write(buffer);
-            buffer.clear();
-        }
-    }
-    void Write(std::string_view bytes) {
-        DWORD written = 0;
-        if (ok && !bytes.empty())
-            ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                 written == bytes.size();
-    }
-    bool Finish() {
-        Write(buffer);
-        buffer.clear();
-        return ok;
-    }
-};
 
 // The next line feed at or after `from`, or `size` when there is none. Eight bytes at a time: a
 // long file is scanned on every change, and the C library's search is slow on some systems.
@@ -139,9 +55,7 @@ bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     path = filePath;
     fullPath = FullFilePath(filePath);
     std::string bytes = TakeByteRoom();
-    const bool read = opened != INVALID_HANDLE_VALUE ? ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &loadedStamp)
-                                                     : ReadFileBytes(path, bytes, 0xFFFFFFFFul, &loadedStamp);
-    if (!read) return false;
+    if (!ReadSteadyFileBytes(path, opened, bytes, loadedStamp)) return false;
 
     size_t offset = 0;
     if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -187,79 +101,33 @@ bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     return true;
 }
 
-bool IniFile::Save(std::wstring& error, PriorBytes* saved) {
+namespace {
+
+// The step that saves the file as its lines stand now.
+FileToSave SaveStepOf(const IniFile& file) {
+    FileToSave step;
+    step.path = file.path;
+    step.read = file.loadedStamp;
+    step.onDisk = file.onDisk ? file.onDisk : ReadBytesAsText(file.content);
+    step.backup = file.backupOnSave;
+    step.text = std::make_shared<const SaveText>(BuildSaveText(file));
+    return step;
+}
+
+// The file holds the step's text now: that is what a later save of it writes over.
+void MarkSaved(IniFile& file, const FileToSave& step) {
+    file.dirty = false;
+    file.loadedStamp = step.saved;
+    file.onDisk = step.text;
+}
+
+}  // namespace
+
+bool IniFile::Save(std::wstring& error) {
     if (!dirty) return true;
-
-    // The whole text is worked out before the file is opened, so that running out of memory can
-    // never leave it half written. A line that still has the text it was read with is written from
-    // the bytes it was read from, its line end too where the file had the save's line end after it.
-    const bool readBytesFit = content && content->encoding() == encoding;
-    const std::string_view read = content ? std::string_view(content->bytes()) : std::string_view();
-    std::string lineEnd;
-    AppendEncoded(lineEnd, newline, encoding);
-    std::string made;
-    std::string codePageBytes;  // one buffer for every line that brings its bytes along
-    std::vector<SavePiece> pieces;
-    auto addMadeBytes = [&](std::string_view bytes) {
-        AddPiece(pieces, true, made.size(), bytes.size());
-        made.append(bytes.data(), bytes.size());
-    };
-    if (encoding == Utf8Bom) addMadeBytes("\xEF\xBB\xBF");
-    else if (encoding == Utf16LeBom) addMadeBytes("\xFF\xFE");
-    for (const IniLine& line : lines) {
-        if (readBytesFit && line.IsAsReadFrom(content.get()) && !line.NewNumber().empty()) {
-            // Renumbered: the new digits, then the bytes after the old number as they were read.
-            const size_t start = made.size();
-            AppendEncoded(made, line.NewNumber(), encoding);
-            AddPiece(pieces, true, start, made.size() - start);
-        } else if (!readBytesFit || !line.IsAsReadFrom(content.get())) {
-            const size_t start = made.size();
-            // A line put together from pieces of read lines, or read from another code-page file,
-            // keeps the bytes it was read with.
-            if (encoding == Ansi && line.CodePageBytes(codePageBytes)) made.append(codePageBytes);
-            else AppendEncoded(made, line.text(), encoding);
-            AddPiece(pieces, true, start, made.size() - start);
-            addMadeBytes(lineEnd);
-            continue;
-        }
-        const std::string_view bytes = line.ReadBytes();
-        const size_t end = static_cast<size_t>(bytes.data() - read.data()) + bytes.size();
-        AddPiece(pieces, false, end - bytes.size(), bytes.size());
-        if (read.size() - end >= lineEnd.size() && std::equal(lineEnd.begin(), lineEnd.end(), read.begin() + end))
-            AddPiece(pieces, false, end, lineEnd.size());
-        else
-            addMadeBytes(lineEnd);
-    }
-    if (encoding == Utf16LeBom) addMadeBytes(trailingOddByte);
-    uint64_t size = 0;
-    for (const SavePiece& piece : pieces) size += piece.length;
-    PieceWriter out;  // its buffer too is there before the file is opened
-
-    // The backup holds what the disk held, and gives it back should the write fail part-way; the
-    // bytes loaded do that for a file saved without one (or whose backup could not be made). It is
-    // written beside the older backup, which it replaces only once the change has been saved.
-    PriorBytes prior;
-    prior.path = path;
-    prior.loaded = content;
-    if (backupOnSave) {
-        prior.backupName = path + kBackupSuffix;
-        prior.backup = WriteNewBackup(path, prior.backupName, loadedStamp, content ? &content->bytes() : nullptr);
-        if (prior.backup.empty()) prior.backupName.clear();
-    }
-
-    auto write = [&](HANDLE file) {
-        out.file = file;
-        for (const SavePiece& piece : pieces)
-            out.Append((piece.made ? std::string_view(made) : read).substr(piece.start, piece.length));
-        return out.Finish();
-    };
-    if (!RewriteFile(prior, size, write, error)) {
-        DropNewBackup(prior);
-        return false;
-    }
-    if (saved) *saved = std::move(prior);  // the caller gives the new backup its name
-    else KeepNewBackup(prior);
-    dirty = false;
+    std::vector<FileToSave> steps{SaveStepOf(*this)};
+    if (!SaveFiles(steps, error)) return false;
+    MarkSaved(*this, steps.front());
     return true;
 }
 
@@ -366,7 +234,7 @@ bool UnreadableFile(const std::wstring& path, DWORD code, std::wstring& error) {
         default:
             break;
     }
-    error = path + L": cannot read (" + std::to_wstring(code) + L")";
+    error = StoreErrorToken({StoreFailure::CannotRead, path, code});
     return true;
 }
 
@@ -379,22 +247,29 @@ std::wstring RedirectTargetPath(const std::wstring& mainPath, std::wstring_view 
     return target;
 }
 
+std::vector<std::wstring> RedirectTargets(const IniFile& main, const std::wstring& mainPath,
+                                          const std::wstring& section) {
+    std::vector<std::wstring> targets;
+    const int header = main.FindSection(section);
+    const int end = header < 0 ? header : main.SectionEnd(header);
+    std::wstring_view key, value;
+    for (int i = header + 1; i < end; ++i)
+        if (SplitKeyLine(main.lines[i].text(), key, value) && EqualsIgnoreCase(key, L"RedirectSection"))
+            targets.push_back(RedirectTargetPath(mainPath, value));
+    return targets;
+}
+
 IniFile* ConfigFiles::OpenSectionFile(const std::wstring& section, std::wstring* error) {
     for (const auto& found : sectionFiles)
         if (EqualsIgnoreCase(found.first, section)) return found.second;
     IniFile* main = Open(mainPath);
     if (!main) {
-        if (error) *error = mainPath + L": cannot read (" + std::to_wstring(GetLastError()) + L")";
+        if (error) *error = StoreErrorToken({StoreFailure::CannotRead, mainPath, GetLastError()});
         return nullptr;
     }
     IniFile* holder = main;
     bool passedOverUnreadable = false;  // then a later call that wants the error must look again
-    const int header = main->FindSection(section);
-    const int end = header < 0 ? header : main->SectionEnd(header);
-    std::wstring_view key, value;
-    for (int i = header + 1; i < end; ++i) {
-        if (!SplitKeyLine(main->lines[i].text(), key, value) || !EqualsIgnoreCase(key, L"RedirectSection")) continue;
-        const std::wstring target = RedirectTargetPath(mainPath, value);
+    for (const std::wstring& target : RedirectTargets(*main, mainPath, section)) {
         if (IniFile* file = Open(target)) {
             holder = file;
             break;
@@ -422,58 +297,31 @@ bool ConfigFiles::CheckOneCopyPerFile(std::wstring& error) const {
     for (size_t later = 1; later < changed.size(); ++later)
         for (size_t earlier = 0; earlier < later; ++earlier)
             if (SameFile(changed[earlier].second, changed[later].second)) {
-                error = changed[later].first->path + L": the same file as " + changed[earlier].first->path;
+                error = StoreErrorToken({StoreFailure::SameFile, changed[later].first->path, 0,
+                                         changed[earlier].first->path});
                 return false;
             }
     return true;
 }
 
-bool ConfigFiles::Save(IniFile& file, std::wstring& error) {
-    if (!file.dirty) return true;
-    const std::wstring full = FullFilePath(file.path);
-    auto earlier = std::find_if(saved.begin(), saved.end(),
-                                [&](const PriorBytes& prior) { return SameFilePath(FullFilePath(prior.path), full); });
-    if (earlier != saved.end()) {
-        const bool backup = file.backupOnSave;
-        file.backupOnSave = false;
-        const bool ok = file.Save(error);
-        file.backupOnSave = backup;
-        return ok;
-    }
-    PriorBytes prior;
-    if (!file.Save(error, &prior)) return false;
-    saved.push_back(std::move(prior));
-    return true;
-}
-
 ConfigFiles::~ConfigFiles() {
-    for (PriorBytes& prior : saved) DropNewBackup(prior);
     for (const std::unique_ptr<IniFile>& file : files)
         if (file) KeepLineRoom(std::move(file->lines));
 }
 
-bool ConfigFiles::PutBackSaved(std::wstring& error) {
-    bool ok = true;
-    for (auto prior = saved.rbegin(); prior != saved.rend(); ++prior) {
-        ok = PutBackPriorBytes(*prior, error) && ok;
-        DropNewBackup(*prior);
-        const std::wstring full = FullFilePath(prior->path);
-        for (const auto& file : files)
-            if (SameFilePath(file->fullPath, full)) file->dirty = true;
-    }
-    saved.clear();
-    return ok;
-}
-
-bool ConfigFiles::SaveAll(std::wstring& error, IniFile* first) {
+bool ConfigFiles::SaveAll(std::wstring& error, IniFile* first, const IniFile* stage) {
     if (!CheckOneCopyPerFile(error)) return false;
-    bool ok = !first || Save(*first, error);
-    for (size_t i = 0; ok && i < files.size(); ++i) ok = Save(*files[i], error);
-    if (!ok) {
-        PutBackSaved(error);
-        return false;
-    }
-    for (PriorBytes& prior : saved) KeepNewBackup(prior);
+    std::vector<IniFile*> order;  // the changed files in the order they are written
+    if (first && first->dirty) order.push_back(first);
+    for (const auto& file : files)
+        if (file->dirty && file.get() != first) order.push_back(file.get());
+    if (order.empty()) return true;
+    std::vector<FileToSave> steps;
+    steps.reserve(order.size() + 1);
+    if (stage) steps.push_back(SaveStepOf(*stage));
+    for (const IniFile* file : order) steps.push_back(SaveStepOf(*file));
+    if (!SaveFiles(steps, error)) return false;
+    for (size_t i = 0; i < order.size(); ++i) MarkSaved(*order[i], steps[i + (stage ? 1 : 0)]);
     return true;
 }
 
@@ -487,15 +335,18 @@ bool ReadIniValue(const std::wstring& path, const std::wstring& section, const s
     return true;
 }
 
-bool WriteIniValues(const std::wstring& path, const std::wstring& section, const std::vector<KeyValue>& pairs,
-                    std::wstring& error) {
+namespace {
+
+// One reading of the file, the pairs written into it, and its save.
+bool WriteIniValuesOnce(const std::wstring& path, const std::wstring& section, const std::vector<KeyValue>& pairs,
+                        std::wstring& error) {
     IniFile file;
     if (!file.Load(path)) {
         DWORD code = GetLastError();
         // Only a file that is not there starts empty: one that exists but cannot be read is left
         // alone, or its other sections would be lost.
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            error = path + L": cannot read (" + std::to_wstring(code) + L")";
+            error = StoreErrorToken({StoreFailure::CannotRead, path, code});
             return false;
         }
     }
@@ -515,4 +366,16 @@ bool WriteIniValues(const std::wstring& path, const std::wstring& section, const
         }
     }
     return file.Save(error);
+}
+
+}  // namespace
+
+bool WriteIniValues(const std::wstring& path, const std::wstring& section, const std::vector<KeyValue>& pairs,
+                    std::wstring& error) {
+    // Total Commander and its other plugins write the file too: a save that meets one of their writes
+    // is made again on a fresh reading.
+    for (int attempt = 1;; ++attempt) {
+        if (WriteIniValuesOnce(path, section, pairs, error)) return true;
+        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
+    }
 }

@@ -2,7 +2,8 @@
 // An ini file held as ordered lines, written back exactly as read except for the lines that changed,
 // and the set of ini files that one configuration operation opens and saves together.
 
-#include "config/file_rewrite.h"
+#include "config/file_io.h"
+#include "config/file_save.h"
 #include "config/ini_line.h"
 
 #include <memory>
@@ -10,12 +11,16 @@
 #include <string_view>
 #include <vector>
 
-// The backup beside every rewritten file: its path with this appended.
-constexpr wchar_t kBackupSuffix[] = L".tovrel-bak";
-
 // The file a RedirectSection value of the file at `mainPath` names: environment variables expanded,
 // a relative path taken from the folder of that file.
 std::wstring RedirectTargetPath(const std::wstring& mainPath, std::wstring_view value);
+
+struct IniFile;
+
+// The files the RedirectSection keys of a section of `main` (read from `mainPath`) name, in their
+// order; none when the section is missing or names none.
+std::vector<std::wstring> RedirectTargets(const IniFile& main, const std::wstring& mainPath,
+                                          const std::wstring& section);
 
 struct IniFile {
     std::wstring path;
@@ -26,22 +31,23 @@ struct IniFile {
     bool backupOnSave = true;
 
     // What Load learnt besides the lines: the file's full path (to tell one file spelled two ways),
-    // its stamp as read (to tell that it is still that file), a trailing odd byte of a UTF-16 file,
-    // and the bytes that the read lines point into.
+    // its stamp as read (to tell that it is still that file; after a save, as saved), a trailing odd
+    // byte of a UTF-16 file, and the bytes that the read lines point into. `onDisk` is what the file
+    // holds once the program saved it (null: the bytes read).
     std::wstring fullPath;
     FileStamp loadedStamp;
     std::string trailingOddByte;
     std::shared_ptr<const IniFileContent> content;
+    std::shared_ptr<const SaveText> onDisk;
 
+    // Reads the file whole as no other program is writing it (see ReadSteadyFileBytes).
     bool Load(const std::wstring& filePath);
-    // The same, read through `opened` (a handle of that file open for reading, at its start).
+    // The same, read through `opened` (a handle from OpenSteadyFile, at its start).
     bool Load(const std::wstring& filePath, HANDLE opened);
-    // Writes the lines in place when they changed, after a backup copy (when backupOnSave). A save
-    // that fails leaves the file and its backup as they were. On success the new backup replaces the
-    // older one; when `saved` is given, it learns how to put the file back as it was before, and the
-    // new backup waits (see KeepNewBackup and DropNewBackup) for the caller to know whether the change
-    // as a whole has been saved.
-    bool Save(std::wstring& error, PriorBytes* saved = nullptr);
+    // Writes the lines in place when they changed, after a backup copy (when backupOnSave), as
+    // SaveFiles does (file_save.h): only over the file that was read, and a save that fails leaves
+    // the file and its backup as they were. Errors are StoreFailure tokens.
+    bool Save(std::wstring& error);
 
     int FindSection(const std::wstring& name) const;
     int SectionEnd(int headerIndex) const;
@@ -59,7 +65,6 @@ struct ConfigFiles {
     ConfigFiles() = default;
     ConfigFiles(const ConfigFiles&) = delete;
     ConfigFiles& operator=(const ConfigFiles&) = delete;
-    // Drops the new backups of files saved through the set that SaveAll did not see saved whole.
     ~ConfigFiles();
 
     std::wstring mainPath;
@@ -83,20 +88,13 @@ struct ConfigFiles {
     // changes of one.
     bool CheckOneCopyPerFile(std::wstring& error) const;
     // Saves every changed file in order of opening (`first`, when given, before all others), after
-    // CheckOneCopyPerFile. The first failure stops the saves, and every file saved through this set
-    // before it is put back as it was, so that a change is on disk either whole or not at all. The
-    // backups follow: the new backup of each file saved through the set replaces the older one only
-    // once every file has been saved, and a failure leaves every older backup as it was.
-    bool SaveAll(std::wstring& error, IniFile* first = nullptr);
-    // Saves one file, also a copy of one of the set's files, and remembers how to put it back. A file
-    // saved a second time is not backed up again: its backup keeps what it held before the first.
-    bool Save(IniFile& file, std::wstring& error);
-    // Puts every file saved through this set back as it was before its first save, latest first, and
-    // marks the set's files changed again; their new backups go, the older ones stay. False, with a
-    // note added to `error`, when one could not be (its new backup then takes the backup's name).
-    bool PutBackSaved(std::wstring& error);
+    // CheckOneCopyPerFile, as one save of SaveFiles (file_save.h): on disk the change is either whole
+    // or not at all, and the new backup of each file replaces the older one only once every file has
+    // been saved. `stage`, a copy of one of the set's files, is written before everything else, and
+    // that file then once more in its own form. Errors are StoreFailure tokens; on
+    // StoreFailure::ChangedElsewhere the change is to be made again on a fresh reading.
+    bool SaveAll(std::wstring& error, IniFile* first = nullptr, const IniFile* stage = nullptr);
 
-    std::vector<PriorBytes> saved;  // one per file saved through the set, in order of first saving
     std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;  // what OpenSectionFile found, by section
 };
 

@@ -2,6 +2,7 @@
 
 #include "config/config_lock.h"
 #include "config/file_io.h"
+#include "config/file_save.h"
 
 namespace {
 
@@ -10,10 +11,16 @@ namespace {
 constexpr DWORD kListingWaitMs = 1000;
 constexpr int kReadings = 3;
 
-// Every file read is on disk as it was read: not one of them was written meanwhile.
-bool UnchangedSinceRead(const ConfigFiles& files) {
-    for (const auto& file : files.files)
+// Every file read is on disk as it was read, and none is in the middle of a change's save. A save
+// holds a new backup beside each file it writes from before its first byte until every file of the
+// change has been saved (file_save.h): while one is there, what was read may be one file of the
+// change before it and another after it. `locked` is the file whose lock was held while it was read.
+bool AtRestSinceRead(const ConfigFiles& files, const IniFile* locked) {
+    for (const auto& file : files.files) {
+        if (file.get() == locked) continue;
         if (!SameStamp(file->loadedStamp, QueryFileStamp(file->path))) return false;
+        if (PathExists(NewBackupPath(file->path))) return false;
+    }
     return true;
 }
 
@@ -25,9 +32,13 @@ void ReadConfigurationAtRest(ConfigFiles& files, const std::function<void(Config
         files.files.clear();
         files.sectionFiles.clear();
         ConfigLock lock(files.mainPath, kListingWaitMs, true);
-        const FileHandle opened = lock.TakeFile();
-        if (opened) files.Open(files.mainPath, opened.Get());
+        {
+            const FileHandle opened = lock.TakeFile();
+            if (opened) files.Open(files.mainPath, opened.Get());
+        }
         read(files);
-        if (lock.Owned() || reading == kReadings || UnchangedSinceRead(files)) return;
+        const IniFile* locked = lock.Owned() && !files.files.empty() ? files.files.front().get() : nullptr;
+        if (reading == kReadings || AtRestSinceRead(files, locked)) return;
+        Sleep(static_cast<DWORD>(reading * 20));
     }
 }

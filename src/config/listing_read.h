@@ -4,13 +4,15 @@
 // piece and one file after the other; a listing that read beside it could show a plugin both on and
 // off, or neither.
 //
-// The listing holds the change lock (config_lock.h) for the time of its read, and lets go before it
-// looks at any plugin file. It runs on Total Commander's panel thread, so it waits for a change only
-// a short time: an install or uninstall keeps the lock while it copies or recycles files, and a
-// second Total Commander may be the one that holds it. When the lock is not free by then (or the
-// system gives none), the listing reads without it and checks afterwards that each file it read
-// still has the size and write time it was read with; when one changed meanwhile, it reads them all
-// again, a few times at most, and shows the last reading.
+// The listing holds the change lock of wincmd.ini (config_lock.h) for the time of its read, and lets
+// go before it looks at any plugin file. It runs on Total Commander's panel thread, so it waits for a
+// change only a short time: an install or uninstall keeps the lock while it copies or recycles files,
+// and a second Total Commander may be the one that holds it. Every file it reads without its lock (a
+// file a section is redirected to, which another configuration may share; wincmd.ini itself when the
+// lock was not free in time) is checked afterwards: it still has the size and write time it was read
+// with, and no save is under way (a save keeps a new backup beside every file of its change until
+// the last of them is saved). When one changed or is being saved, the listing reads them all again,
+// a few times at most, and shows the last reading.
 
 #include "config/ini_file.h"
 

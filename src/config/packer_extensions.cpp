@@ -103,12 +103,6 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
         error = L"packer";
         return false;
     }
-    RegistrationFrame frame;
-    if (!OpenRegistrationFrame(frame, context, entry.type, AlsoReads::InactiveLines, error)) return false;
-    ConfigFiles& files = frame.files;
-    IniFile* sectionFile = frame.sectionFile;
-    PathMatch paths{PluginMatchPath(context, entry.rawPath)};
-
     const std::vector<std::wstring> on = NormalizeExtensionList(enabled);
     const ExtensionSet onSet = FoldedSet(on);
     std::vector<std::wstring> off;
@@ -118,92 +112,99 @@ bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, con
         error = L"no extension";
         return false;
     }
-
-    // Active lines: keep (and re-flag) the packer's lines of enabled extensions, drop its others, and
-    // take the enabled extensions away from other packers. A line that moves keeps the bytes of its
-    // extension and of its value as read, unless the value changes.
     const FlagsIndex flagsIndex = IndexFlags(extFlags);
-    std::map<std::wstring, std::wstring> remembered;
-    std::map<std::wstring, KeyLineTexts> rememberedParts;
-    ExtensionSet kept;
-    std::vector<int> removals;
-    for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
-        const bool own = NamesPlugin(context, paths, PackerValuePathView(line.value));
-        const bool isOn = Contains(onSet, line.extension);
-        if (own) {
-            std::wstring value = line.value;
-            if (const ExtFlags* flags = FlagsFor(flagsIndex, line.extension)) value = MakePackerValue(value, flags->flags);
-            remembered[ToLowerCase(line.extension)] = value;
-            IniLine& read = sectionFile->lines[line.line];
-            if (isOn) {
-                kept.insert(ToLowerCase(line.extension));
-                if (value != line.value) {
-                    const KeyLineTexts parts = KeyLinePartsAs(read, line.extension, value);
-                    const LinePart equals(L"=");
-                    ReplaceLine(read, JoinLineParts({&parts.key, &equals, &parts.value}));
-                    sectionFile->dirty = true;
+    IniFile additionsOnly;  // see the save below
+    auto edit = [&](RegistrationFrame& frame, std::wstring&) {
+        ConfigFiles& files = frame.files;
+        IniFile* sectionFile = frame.sectionFile;
+        PathMatch& paths = frame.match;
+
+        // Active lines: keep (and re-flag) the packer's lines of enabled extensions, drop its others, and
+        // take the enabled extensions away from other packers. A line that moves keeps the bytes of its
+        // extension and of its value as read, unless the value changes.
+        std::map<std::wstring, std::wstring> remembered;
+        std::map<std::wstring, KeyLineTexts> rememberedParts;
+        ExtensionSet kept;
+        std::vector<int> removals;
+        for (const PackerLine& line : ReadPackerLines(*sectionFile)) {
+            const bool own = NamesPlugin(context, paths, PackerValuePathView(line.value));
+            const bool isOn = Contains(onSet, line.extension);
+            if (own) {
+                std::wstring value = line.value;
+                if (const ExtFlags* flags = FlagsFor(flagsIndex, line.extension)) value = MakePackerValue(value, flags->flags);
+                remembered[ToLowerCase(line.extension)] = value;
+                IniLine& read = sectionFile->lines[line.line];
+                if (isOn) {
+                    kept.insert(ToLowerCase(line.extension));
+                    if (value != line.value) {
+                        const KeyLineTexts parts = KeyLinePartsAs(read, line.extension, value);
+                        const LinePart equals(L"=");
+                        ReplaceLine(read, JoinLineParts({&parts.key, &equals, &parts.value}));
+                        sectionFile->dirty = true;
+                    }
+                } else {
+                    rememberedParts[ToLowerCase(line.extension)] = KeyLinePartsAs(read, line.extension, line.value);
+                    removals.push_back(line.line);
                 }
-            } else {
-                rememberedParts[ToLowerCase(line.extension)] = KeyLinePartsAs(read, line.extension, line.value);
+            } else if (isOn) {
                 removals.push_back(line.line);
             }
-        } else if (isOn) {
-            removals.push_back(line.line);
         }
-    }
-    sectionFile->RemoveLines(removals);
+        sectionFile->RemoveLines(removals);
 
-    // Inactive lines: all of the packer's go; their values are remembered where no active line gave one.
-    std::vector<InactiveEntry> inactive;
-    for (InactiveEntry& line : ReadInactiveEntries(files)) {
-        if (!InactiveLineBelongs(context, InactiveLineView{line.section, line.value, line.key, line.extra}, entry, paths,
-                                 true))
-            continue;
-        if (remembered.emplace(ToLowerCase(line.key), line.value).second) {
-            const InactiveLineParts parts = InactiveEntryParts(line);
-            rememberedParts[ToLowerCase(line.key)] = {parts.key, parts.value};
+        // Inactive lines: all of the packer's go; their values are remembered where no active line gave one.
+        std::vector<InactiveEntry> inactive;
+        for (InactiveEntry& line : ReadInactiveEntries(files)) {
+            if (!InactiveLineBelongs(context, InactiveLineView{line.section, line.value, line.key, line.extra}, entry,
+                                     paths))
+                continue;
+            if (remembered.emplace(ToLowerCase(line.key), line.value).second) {
+                const InactiveLineParts parts = InactiveEntryParts(line);
+                rememberedParts[ToLowerCase(line.key)] = {parts.key, parts.value};
+            }
+            inactive.push_back(std::move(line));
         }
-        inactive.push_back(std::move(line));
-    }
 
-    // When [InactivePlugins] lies in another file than [PackerPlugins] and gains lines, that file is
-    // first written with the new lines added and none taken away; see the save below.
-    IniFile* inactiveFile = files.OpenSectionFile(L"InactivePlugins");
-    const bool staged = inactiveFile && inactiveFile != sectionFile && !off.empty();
-    IniFile additionsOnly;
-    if (staged) additionsOnly = *inactiveFile;
+        // When [InactivePlugins] lies in another file than [PackerPlugins] and gains lines, that file is
+        // first written with the new lines added and none taken away; see the save below.
+        IniFile* inactiveFile = files.OpenSectionFile(L"InactivePlugins");
+        const bool staged = inactiveFile && inactiveFile != sectionFile && !off.empty();
+        if (staged) additionsOnly = *inactiveFile;
 
-    RemoveInactiveEntries(inactive);
+        RemoveInactiveEntries(inactive);
 
-    // The new lines of each section are added in one pass, in the order of the lists.
-    auto partsFor = [&](const std::wstring& extension) {
-        const std::wstring value = ValueForExtension(remembered, entry, flagsIndex, extension);
-        auto found = rememberedParts.find(ToLowerCase(extension));
-        if (found == rememberedParts.end()) return KeyLineTexts{extension, value};
-        return KeyLineTexts{PartWithText(found->second.key, extension), PartWithText(found->second.value, value)};
+        // The new lines of each section are added in one pass, in the order of the lists.
+        auto partsFor = [&](const std::wstring& extension) {
+            const std::wstring value = ValueForExtension(remembered, entry, flagsIndex, extension);
+            auto found = rememberedParts.find(ToLowerCase(extension));
+            if (found == rememberedParts.end()) return KeyLineTexts{extension, value};
+            return KeyLineTexts{PartWithText(found->second.key, extension), PartWithText(found->second.value, value)};
+        };
+        std::vector<IniLine> activeLines;
+        const LinePart equals(L"=");
+        for (const std::wstring& extension : on) {
+            if (Contains(kept, extension)) continue;
+            const KeyLineTexts parts = partsFor(extension);
+            activeLines.push_back(JoinLineParts({&parts.key, &equals, &parts.value}));
+        }
+        AppendSectionLines(*sectionFile, kPackerSection, std::move(activeLines));
+        std::vector<IniLine> inactiveLines;
+        inactiveLines.reserve(off.size());
+        for (const std::wstring& extension : off) {
+            const KeyLineTexts parts = partsFor(extension);
+            inactiveLines.push_back(MakeInactiveLine(kPackerSection, parts.value, parts.key, L""));
+        }
+        if (staged) AppendSectionLines(additionsOnly, L"InactivePlugins", inactiveLines);
+        AddInactiveEntries(files, std::move(inactiveLines));
+
+        // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
+        // into [PackerPlugins]. Should putting back a failed save fail too, the receiving side has always
+        // come first, so that no line is lost: the inactive file with its additions only, then
+        // [PackerPlugins], then every file in its final form (the inactive file without a second backup,
+        // so the backup keeps the state before this change).
+        frame.stage = staged ? &additionsOnly : nullptr;
+        frame.gaining = sectionFile;
+        return true;
     };
-    std::vector<IniLine> activeLines;
-    const LinePart equals(L"=");
-    for (const std::wstring& extension : on) {
-        if (Contains(kept, extension)) continue;
-        const KeyLineTexts parts = partsFor(extension);
-        activeLines.push_back(JoinLineParts({&parts.key, &equals, &parts.value}));
-    }
-    AppendSectionLines(*sectionFile, kPackerSection, std::move(activeLines));
-    std::vector<IniLine> inactiveLines;
-    inactiveLines.reserve(off.size());
-    for (const std::wstring& extension : off) {
-        const KeyLineTexts parts = partsFor(extension);
-        inactiveLines.push_back(MakeInactiveLine(kPackerSection, parts.value, parts.key, L""));
-    }
-    if (staged) AppendSectionLines(additionsOnly, L"InactivePlugins", inactiveLines);
-    AddInactiveEntries(files, std::move(inactiveLines));
-
-    // Lines move both ways here: disabled extensions into [InactivePlugins], enabled ones out of it
-    // into [PackerPlugins]. A failed save puts back the files saved before it; should that fail too,
-    // the receiving side has always come first, so that no line is lost: the inactive file with its
-    // additions only, then [PackerPlugins], then every file in its final form (the inactive file
-    // without a second backup, so the backup keeps the state before this change).
-    if (staged && (!files.CheckOneCopyPerFile(error) || !files.Save(additionsOnly, error))) return false;
-    return SaveGainingFileFirst(files, sectionFile, error);
+    return RunRegistrationChange(context, entry.type, AlsoReads::InactiveLines, &entry, error, edit);
 }

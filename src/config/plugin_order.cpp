@@ -2,6 +2,7 @@
 
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
+#include "config/store_error.h"
 #include "config/string_helpers.h"
 
 #include <algorithm>
@@ -111,24 +112,19 @@ bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t posi
         error = L"order";
         return false;
     }
-    RegistrationFrame frame;
-    if (!OpenRegistrationFrame(frame, context, entry.type, OrderReads(entry.type), error)) return false;
-    ConfigFiles& files = frame.files;
-    IniFile* sectionFile = frame.sectionFile;
-    const std::wstring section = PluginSectionNames[entry.type];
-
-    if (entry.type == FileSystem) {
-        if (!MoveFileSystemPlugin(files, *sectionFile, entry.name, position, error)) return false;
-    } else {
-        std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
+    auto edit = [&](RegistrationFrame& frame, std::wstring& editError) {
+        if (entry.type == FileSystem)
+            return MoveFileSystemPlugin(frame.files, *frame.sectionFile, entry.name, position, editError);
+        std::vector<NumberedEntry> list = ReadNumberedEntries(*frame.sectionFile, frame.section);
         int32_t target = 0;
         if (!MoveNumberedEntry(list, FindNumberedIndex(list, entry, context), position, target)) {
-            error = L"not found";
+            editError = L"not found";
             return false;
         }
-        WriteNumberedEntries(*sectionFile, section, list);
-    }
-    return files.SaveAll(error);
+        WriteNumberedEntries(*frame.sectionFile, frame.section, list);
+        return true;
+    };
+    return RunRegistrationChange(context, entry.type, OrderReads(entry.type), &entry, error, edit);
 }
 
 namespace {
@@ -202,6 +198,19 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
     }
     edit.moved = true;
     return true;
+}
+
+bool EditPluginOrder(const TcContext& context, PluginType type,
+                     const std::function<void(PluginOrderEdit&)>& edit, std::wstring& error, bool* saved) {
+    if (saved) *saved = false;
+    for (int attempt = 1;; ++attempt) {
+        PluginOrderEdit order;
+        if (!OpenPluginOrder(order, context, type, error)) return false;
+        edit(order);
+        if (SavePluginOrder(order, error, saved)) return true;
+        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
+        Sleep(static_cast<DWORD>(attempt * 20));  // let the other program end its write first
+    }
 }
 
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved) {

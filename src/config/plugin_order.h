@@ -8,6 +8,7 @@
 #include "config/tc_context.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,3 +70,10 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
 // Saves every file the moves changed (nothing when nothing moved) and lets the lock go, which ends
 // the edit. `saved` tells whether a file was written.
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved = nullptr);
+
+// A new order of one type, whole: opens an edit, lets `edit` make its moves, and saves it. When
+// another program wrote one of the files after they were read (StoreFailure::ChangedElsewhere), the
+// moves are made again on a fresh reading, up to kChangeAttempts times. Errors as OpenPluginOrder's
+// and SavePluginOrder's.
+bool EditPluginOrder(const TcContext& context, PluginType type, const std::function<void(PluginOrderEdit&)>& edit,
+                     std::wstring& error, bool* saved = nullptr);

@@ -4,6 +4,7 @@
 #include "config/path_identity.h"
 #include "config/registration_frame.h"
 #include "config/section_writers.h"
+#include "config/store_error.h"
 #include "config/string_helpers.h"
 #include "config/text_codec.h"
 
@@ -74,56 +75,56 @@ std::wstring FileSystemKey(const std::wstring& name, const std::wstring& path) {
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error) {
-    RegistrationFrame frame;
-    if (!OpenRegistrationFrame(frame, context, type, AlsoReads::Nothing, error)) return false;
-    ConfigFiles& files = frame.files;
-    IniFile* sectionFile = frame.sectionFile;
-    const std::wstring section = PluginSectionNames[type];
     const std::wstring stored = StoredPath(context, path);
-    if (!EncodingHolds(sectionFile->encoding, stored)) {
-        error = sectionFile->path + L": cannot hold " + path;
-        return false;
-    }
-
-    if (type == Lister || type == Content) {
-        std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
-        const std::wstring given = ToLowerCase(path);
-        for (const NumberedEntry& item : list)
-            if (PluginMatchPath(context, item.path.str()) == given) return true;
-        list.push_back(NumberedEntry{stored, StoredDetectString(detect)});
-        WriteNumberedEntries(*sectionFile, section, list);
-    } else if (type == Packer) {
-        const std::vector<std::wstring> normalized = NormalizeExtensionList(extensions);
-        if (normalized.empty()) {
-            error = L"no extension";
+    auto edit = [&](RegistrationFrame& frame, std::wstring& editError) {
+        IniFile* sectionFile = frame.sectionFile;
+        const std::wstring& section = frame.section;
+        if (!EncodingHolds(sectionFile->encoding, stored)) {
+            editError = StoreErrorToken({StoreFailure::CannotHold, sectionFile->path, 0, path});
             return false;
         }
-        std::vector<int> removals;
-        for (const PackerLine& line : ReadPackerLines(*sectionFile))
-            for (const std::wstring& extension : normalized)
-                if (EqualsIgnoreCase(line.extension, extension)) {
-                    removals.push_back(line.line);
-                    break;
-                }
-        sectionFile->RemoveLines(removals);
-        for (const std::wstring& extension : normalized) {
-            const int header = sectionFile->FindOrAddSection(section);
-            sectionFile->lines.insert(sectionFile->lines.begin() + sectionFile->SectionEnd(header),
-                                      extension + L"=" + stored);
-            sectionFile->dirty = true;
-        }
-    } else {
-        const std::wstring name = FileSystemKey(fileSystemName, path);
-        const std::wstring line = name + L"=" + stored;
-        const int index = sectionFile->FindKey(section, name);
-        if (index < 0) {
-            sectionFile->AppendToSection(section, line);
+
+        if (type == Lister || type == Content) {
+            std::vector<NumberedEntry> list = ReadNumberedEntries(*sectionFile, section);
+            const std::wstring given = ToLowerCase(path);
+            for (const NumberedEntry& item : list)
+                if (PluginMatchPath(context, item.path.str()) == given) return true;  // registered already
+            list.push_back(NumberedEntry{stored, StoredDetectString(detect)});
+            WriteNumberedEntries(*sectionFile, section, list);
+        } else if (type == Packer) {
+            const std::vector<std::wstring> normalized = NormalizeExtensionList(extensions);
+            if (normalized.empty()) {
+                editError = L"no extension";
+                return false;
+            }
+            std::vector<int> removals;
+            for (const PackerLine& line : ReadPackerLines(*sectionFile))
+                for (const std::wstring& extension : normalized)
+                    if (EqualsIgnoreCase(line.extension, extension)) {
+                        removals.push_back(line.line);
+                        break;
+                    }
+            sectionFile->RemoveLines(removals);
+            for (const std::wstring& extension : normalized) {
+                const int header = sectionFile->FindOrAddSection(section);
+                sectionFile->lines.insert(sectionFile->lines.begin() + sectionFile->SectionEnd(header),
+                                          extension + L"=" + stored);
+                sectionFile->dirty = true;
+            }
         } else {
-            sectionFile->lines[index] = line;
-            sectionFile->dirty = true;
+            const std::wstring name = FileSystemKey(fileSystemName, path);
+            const std::wstring line = name + L"=" + stored;
+            const int index = sectionFile->FindKey(section, name);
+            if (index < 0) {
+                sectionFile->AppendToSection(section, line);
+            } else {
+                sectionFile->lines[index] = line;
+                sectionFile->dirty = true;
+            }
         }
-    }
-    return files.SaveAll(error);
+        return true;
+    };
+    return RunRegistrationChange(context, type, AlsoReads::Nothing, nullptr, error, edit);
 }
 
 bool RegistrablePath(const TcContext& context, ConfigFiles& read, PluginType type, const std::wstring& path,

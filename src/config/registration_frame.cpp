@@ -1,36 +1,97 @@
 #include "config/registration_frame.h"
 
+#include "config/store_error.h"
 #include "config/string_helpers.h"
 
+#include <algorithm>
+
+namespace {
+
+// The sections a change of `type` reads, its own first.
+std::vector<std::wstring> SectionsRead(PluginType type, AlsoReads also) {
+    std::vector<std::wstring> sections{PluginSectionNames[type]};
+    if (also == AlsoReads::InactiveLines) {
+        sections.push_back(L"InactivePlugins");
+        sections.push_back(L"DisabledPlugins");
+    } else if (also == AlsoReads::FileSystem64) {
+        sections.push_back(L"FileSystemPlugins64");
+    }
+    return sections;
+}
+
+// Takes the locks of the files that the sections are redirected to (every file a RedirectSection key
+// of them names and that is there, whether or not the change ends up reading it), in the order of the
+// locks' names, after wincmd.ini's.
+bool LockRedirectTargets(RegistrationFrame& frame, const IniFile& main, const std::vector<std::wstring>& sections,
+                         std::wstring& error) {
+    const std::wstring mainLock = ConfigLockName(main.path);
+    std::vector<std::pair<std::wstring, std::wstring>> byName;  // lock name, path
+    for (const std::wstring& section : sections)
+        for (const std::wstring& target : RedirectTargets(main, main.path, section)) {
+            if (!PathExists(target)) continue;
+            std::wstring name = ConfigLockName(target);
+            if (name == mainLock) continue;
+            bool known = false;
+            for (const auto& taken : byName) known = known || taken.first == name;
+            if (!known) byName.emplace_back(std::move(name), target);
+        }
+    std::sort(byName.begin(), byName.end());
+    for (const auto& target : byName) {
+        frame.redirectLocks.push_back(std::make_unique<ConfigLock>(target.second));
+        if (!frame.redirectLocks.back()->Held(error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, PluginType type, AlsoReads also,
-                           std::wstring& error) {
+                           std::wstring& error, const PluginEntry* entry) {
     if (!IsPluginType(type)) {
         error = L"not found";
         return false;
     }
+    frame.type = type;
+    frame.section = PluginSectionNames[type];
+    if (entry) frame.match.matchPath = PluginMatchPath(context, entry->rawPath);
     frame.lock.emplace(context.wincmdIni, kChangeWaitMs, true);
     if (!frame.lock->Held(error)) return false;
     frame.files.mainPath = context.wincmdIni;
-    // Read through the handle the lock learnt the file's identity from: the file the lock is for.
-    const FileHandle opened = frame.lock->TakeFile();
-    if (!frame.files.Open(frame.files.mainPath, opened.Get())) {
+    IniFile* main = nullptr;
+    {
+        // Read through the handle the lock learnt the file's identity from: the file the lock is for.
+        const FileHandle opened = frame.lock->TakeFile();
+        main = frame.files.Open(frame.files.mainPath, opened.Get());
+    }
+    if (!main) {
         error = L"wincmd.ini";
         return false;
     }
+    const std::vector<std::wstring> sections = SectionsRead(type, also);
+    if (!LockRedirectTargets(frame, *main, sections, error)) return false;
     // A section file that is there but cannot be read is not passed over for wincmd.ini: a line
     // written there would be one that Total Commander never reads, and a line to remove would stay.
-    frame.sectionFile = frame.files.OpenSectionFile(PluginSectionNames[type], &error);
-    if (!frame.sectionFile) return false;
-    switch (also) {
-        case AlsoReads::Nothing:
-            return true;
-        case AlsoReads::InactiveLines:
-            return frame.files.OpenSectionFile(L"InactivePlugins", &error) &&
-                   frame.files.OpenSectionFile(L"DisabledPlugins", &error);
-        case AlsoReads::FileSystem64:
-            return frame.files.OpenSectionFile(L"FileSystemPlugins64", &error) != nullptr;
-    }
+    for (const std::wstring& section : sections)
+        if (!frame.files.OpenSectionFile(section, &error)) return false;
+    frame.sectionFile = frame.files.OpenSectionFile(frame.section);
     return true;
+}
+
+bool RunRegistrationChange(const TcContext& context, PluginType type, AlsoReads also, const PluginEntry* entry,
+                           std::wstring& error, const std::function<bool(RegistrationFrame&, std::wstring&)>& edit,
+                           const std::function<void(ConfigFiles&)>& saved) {
+    for (int attempt = 1;; ++attempt) {
+        RegistrationFrame frame;
+        if (!OpenRegistrationFrame(frame, context, type, also, error, entry)) return false;
+        if (!edit(frame, error)) return false;
+        if (frame.files.SaveAll(error, frame.gaining, frame.stage)) {
+            if (saved) saved(frame.files);
+            return true;
+        }
+        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
+        // Another program is writing the same files: let it end before reading them again.
+        Sleep(static_cast<DWORD>(attempt * 20));
+    }
 }
 
 std::wstring PluginMatchPath(const TcContext& context, const std::wstring& stored) {
@@ -46,13 +107,9 @@ bool NamesPlugin(const TcContext& context, PathMatch& match, std::wstring_view s
 }
 
 bool InactiveLineBelongs(const TcContext& context, const InactiveLineView& line, const PluginEntry& entry,
-                         PathMatch& match, bool pathPartOnly) {
+                         PathMatch& match) {
     if (!IsPluginType(entry.type)) return false;
     if (!EqualsIgnoreCase(line.section, PluginSectionNames[entry.type])) return false;
-    if (entry.type == FileSystem) return EqualsIgnoreCase(line.key, entry.name);
-    return NamesPlugin(context, match, pathPartOnly ? PackerValuePathView(line.value) : line.value);
-}
-
-bool SaveGainingFileFirst(ConfigFiles& files, IniFile* gaining, std::wstring& error) {
-    return files.SaveAll(error, gaining);
+    if (entry.type == FileSystem && !EqualsIgnoreCase(line.key, entry.name)) return false;
+    return NamesPlugin(context, match, entry.type == Packer ? PackerValuePathView(line.value) : line.value);
 }

@@ -2,6 +2,7 @@
 
 #include "config/file_io.h"
 #include "config/ini_file.h"
+#include "config/store_error.h"
 #include "config/string_helpers.h"
 
 #include <windows.h>
@@ -54,7 +55,7 @@ bool TcContext::Locate(std::wstring& error) {
     if (wincmdIni.empty()) wincmdIni = commanderPath + L"\\wincmd.ini";
 
     if (PathExists(wincmdIni)) return true;
-    error = L"wincmd.ini: " + wincmdIni;
+    error = StoreErrorToken({StoreFailure::NotLocated, wincmdIni});
     return false;
 }
 

@@ -12,8 +12,8 @@ struct TcContext {
     std::wstring wincmdIni;
     std::wstring commanderPath;
 
-    // Fills commanderPath and wincmdIni; true when that wincmd.ini exists, else the error text is
-    // "wincmd.ini: " and the path that was tried.
+    // Fills commanderPath and wincmdIni; true when that wincmd.ini exists, else the error is
+    // StoreFailure::NotLocated with the path that was tried.
     bool Locate(std::wstring& error);
     std::wstring ResolvePluginPath(const std::wstring& stored) const;
     std::wstring ToCommanderPathForm(const std::wstring& path) const;

@@ -5,6 +5,7 @@
 #include "config/registered_files.h"
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
+#include "host_link/error_text.h"
 #include "install/install_files.h"
 #include "settings/language.h"
 
@@ -73,7 +74,7 @@ bool ReadUsedFiles(const TcContext& context, ConfigFiles& files, UsedFiles& used
 std::wstring UsedFilesUnreadText(const std::wstring& error) {
     return std::wstring(UiText(L"Welche Dateien die anderen angemeldeten Plugins verwenden, ließ sich nicht lesen:",
                                L"Which files the other registered plugins use could not be read:")) +
-           L"\r\n\r\n" + error;
+           L"\r\n\r\n" + ConfigErrorText(error);
 }
 
 // Both compare many used files with one place, at one moment: a used file is opened only where its

@@ -64,33 +64,33 @@ bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved) {
     if (saved) *saved = false;
     TcContext context;
     if (!context.Locate(error)) return false;
-    PluginOrderEdit edit;
-    if (!OpenPluginOrder(edit, context, tab.type, error)) return false;
+    // A move that cannot be made ends the moves; what was moved before stays, as if each move had
+    // been saved on its own.
+    std::wstring moveError;
+    auto moves = [&](PluginOrderEdit& edit) {
+        moveError.clear();
+        // One plugin file may be registered twice in a tab (two listers with the same path, perhaps
+        // with different detect strings). The path alone cannot tell the twins apart, so each row's
+        // registration is also told by where it stands now: `slots` follows the moves made below, slot
+        // j holding the row whose registration is at position j. It starts as the tab was read.
+        std::vector<int32_t> slots(tab.entries.size());
+        std::iota(slots.begin(), slots.end(), 0);
+        for (size_t i = 0; i < tab.order.size(); ++i) {
+            const int32_t row = tab.order[i];
+            auto slot = std::find(slots.begin(), slots.end(), row);
+            const int32_t expected = slot == slots.end() ? -1 : static_cast<int32_t>(slot - slots.begin());
+            if (slot != slots.end()) slots.erase(slot);
 
-    // One plugin file may be registered twice in a tab (two listers with the same path, perhaps with
-    // different detect strings). The path alone cannot tell the twins apart, so each row's
-    // registration is also told by where it stands now: `slots` follows the moves made below, slot j
-    // holding the row whose registration is at position j. It starts as the tab was read.
-    std::vector<int32_t> slots(tab.entries.size());
-    std::iota(slots.begin(), slots.end(), 0);
+            const int32_t found = FindRowRegistration(edit, tab.entries[static_cast<size_t>(row)], expected);
+            if (found < 0) continue;  // no longer registered: it holds no position any more
 
-    for (size_t i = 0; i < tab.order.size(); ++i) {
-        const int32_t row = tab.order[i];
-        auto slot = std::find(slots.begin(), slots.end(), row);
-        const int32_t expected = slot == slots.end() ? -1 : static_cast<int32_t>(slot - slots.begin());
-        if (slot != slots.end()) slots.erase(slot);
-
-        const int32_t found = FindRowRegistration(edit, tab.entries[static_cast<size_t>(row)], expected);
-        if (found < 0) continue;  // no longer registered: it holds no position any more
-
-        const int32_t target = static_cast<int32_t>(i);
-        if (found != target && !MoveInPluginOrder(edit, found, target, error)) {
-            // What was moved before stays, as if each move had been saved on its own.
-            std::wstring saveError;
-            if (!SavePluginOrder(edit, saveError, saved)) error = saveError;
-            return false;
+            const int32_t target = static_cast<int32_t>(i);
+            if (found != target && !MoveInPluginOrder(edit, found, target, moveError)) return;
+            slots.insert(slots.begin() + std::min<size_t>(i, slots.size()), row);
         }
-        slots.insert(slots.begin() + std::min<size_t>(i, slots.size()), row);
-    }
-    return SavePluginOrder(edit, error, saved);
+    };
+    if (!EditPluginOrder(context, tab.type, moves, error, saved)) return false;
+    if (moveError.empty()) return true;
+    error = moveError;
+    return false;
 }

@@ -1,6 +1,7 @@
 // The backup beside each file a change rewrites: always a whole earlier state of the file, replaced
 // only once the change it protects has been saved, never read-only, and nothing else left beside it.
 
+#include "config/store_error.h"
 #include "config/change_fixture.h"
 #include "config/ini_file.h"
 #include "config/registration_changes.h"
@@ -51,7 +52,7 @@ TEST(Backup, AFailedChangeKeepsTheOlderBackup) {
         WriteLock lock(f.tc.Ini());
         EXPECT_FALSE(SwitchOff(f, L"b", error));
     }
-    EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Ini(), 32}));
     EXPECT_EQ(f.Ini(), second);
     EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), first);
     EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));
@@ -76,7 +77,7 @@ TEST(Backup, AChangeThatFailsInItsSecondFileKeepsTheBackupOfTheFirst) {
         WriteLock lock(dir.Path(L"b.ini"));
         EXPECT_FALSE(files.SaveAll(error));
     }
-    EXPECT_EQ(error, dir.Path(L"b.ini") + L": cannot write (32)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, dir.Path(L"b.ini"), 32}));
     for (const wchar_t* name : {L"a.ini", L"b.ini"}) {
         EXPECT_EQ(ReadBytes(dir.Path(name)), "now\r\n") << U8(name);
         EXPECT_EQ(ReadBytes(dir.Path(name) + L".tovrel-bak"), "before\r\n") << U8(name);
@@ -117,20 +118,47 @@ TEST(Backup, NeverReadOnly) {
     EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));
 }
 
-// What a change that ended half-way (the process killed) left of a new backup is replaced by the next
-// change, also when it is read-only, and then gone.
-TEST(Backup, ALeftOverNewBackupIsReplaced) {
+// A change cut off in the middle of its save (the process killed) leaves wincmd.ini half written and
+// the whole copy of the text from before it, as the new backup. The next change keeps that copy under
+// a name of its own, writes nothing and says where the copy is; the changes after it go on, and none
+// of them touches the copy. A left-over copy that holds the file's own text (the save was cut off
+// before it wrote a byte), also a read-only one, and a copy cut off while it was being written, simply
+// go.
+TEST(Backup, TheCopyThatACutOffChangeLeftIsKeptAndNamed) {
     ChangeFixture f(kListers);
     const std::wstring backup = f.tc.Ini() + L".tovrel-bak";
     WriteBytes(backup, "older\r\n");
-    std::vector<std::wstring> before = FilesIn(f.tc.Path(L""));
+    const std::string before = f.Ini();
+    const std::string torn = before + "[InactivePlugins]\r\nListerPlu";
+    WriteBytes(backup + L".new", before);
+    WriteBytes(f.tc.Ini(), torn);
+    std::wstring error;
+    EXPECT_FALSE(SwitchOff(f, L"a", error));
+    StoreError failure;
+    ASSERT_TRUE(ParseStoreError(error, failure)) << U8(error);
+    EXPECT_EQ(failure.failure, StoreFailure::Interrupted);
+    EXPECT_EQ(failure.path, f.tc.Ini());
+    EXPECT_EQ(failure.other.rfind(backup + L".cut-off-", 0), 0u) << U8(failure.other);
+    EXPECT_EQ(ReadBytes(failure.other), before);
+    EXPECT_EQ(f.Ini(), torn) << "nothing is written over a file that may be damaged";
+    EXPECT_EQ(ReadBytes(backup), "older\r\n");
+
+    WriteBytes(f.tc.Ini(), before);  // the user put the copy back
+    for (const wchar_t* lister : {L"a", L"b"}) ASSERT_TRUE(SwitchOff(f, lister, error)) << U8(error);
+    EXPECT_EQ(ReadBytes(failure.other), before);
+    const std::wstring kept = failure.other.substr(failure.other.find_last_of(L'\\') + 1);
+    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak", kept}));
+
+    DeleteFileW(failure.other.c_str());
     for (bool readOnly : {false, true}) {
-        WriteBytes(backup + L".new", std::string(100000, 'x'));
-        if (readOnly) SetReadOnly(backup + L".new", true);
         const std::string ini = f.Ini();
-        std::wstring error;
-        ASSERT_TRUE(SwitchOff(f, readOnly ? L"b" : L"a", error)) << U8(error);
+        WriteBytes(backup + L".new", ini);
+        if (readOnly) SetReadOnly(backup + L".new", true);
+        WriteBytes(backup + L".part", "a copy cut off while it was writ");
+        ASSERT_TRUE(SetPluginEnabled(f.context, f.Entry(Lister, readOnly ? L"b" : L"a", false), true, error))
+            << U8(error);
         EXPECT_EQ(ReadBytes(backup), ini) << readOnly;
-        EXPECT_EQ(FilesIn(f.tc.Path(L"")), before) << readOnly;
+        EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}))
+            << readOnly;
     }
 }

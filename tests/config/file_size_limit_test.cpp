@@ -3,6 +3,7 @@
 // disabled in the ordinary run, and each first checks that the limit took effect. A file can then
 // not grow past the limit: writing its new text fails after the first part of it is written.
 
+#include "config/store_error.h"
 #include "config/change_fixture.h"
 #include "config/ini_file.h"
 #include "config/registration_changes.h"
@@ -92,7 +93,7 @@ TEST(FileSizeLimit, DISABLED_ASaveThatFailsPartWayLeavesTheFileAsItWas) {
     const std::vector<PluginEntry> before = f.Entries(Lister);
     std::wstring error;
     EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"a"), false, error));
-    EXPECT_EQ(error, f.tc.Ini() + L": write failed");
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::WriteFailed)) << U8(error);
     EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long and begins with "
                                 << f.Ini().substr(0, 60);
     EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), head);
@@ -111,46 +112,56 @@ TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
     WriteBytes(path, old);
     std::wstring error;
     EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"View", L"0"}, {L"Editor", std::wstring(100, L'e')}}, error));
-    EXPECT_EQ(error, path + L": write failed");
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::WriteFailed)) << U8(error);
     EXPECT_TRUE(ReadBytes(path) == old) << "fsplugin.ini is " << ReadBytes(path).size() << " bytes long";
     EXPECT_FALSE(FileExistsW(path + L".tovrel-bak"));
 
     const std::wstring fresh = dir.Path(L"new.ini");
     EXPECT_FALSE(WriteIniValues(fresh, L"Tovrel", {{L"Editor", std::wstring(FileSizeLimitOfThisRun(), L'e')}}, error));
-    EXPECT_EQ(error, fresh + L": write failed");
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::WriteFailed)) << U8(error);
     EXPECT_FALSE(FileExistsW(fresh));
 }
 
 // wincmd.ini a little larger than the disk has room for, so that its backup cannot be written whole.
-// The older backup stays as it was, whole, and no piece of a new one is left: when the change then
-// fails (another program holds wincmd.ini), and when it is saved (removing a lister with a long
-// detect string makes the file short enough).
-TEST(FileSizeLimit, DISABLED_ABackupThatCannotBeWrittenLeavesTheOlderOne) {
+// A change is refused before a byte of wincmd.ini is written (removing a lister with a long detect
+// string would make the file short enough to be written): cut off half-way, it would leave no whole
+// copy of the text from before it. The older backup stays as it was, and no piece of a new one is
+// left.
+TEST(FileSizeLimit, DISABLED_NoChangeWithoutAWholeBackup) {
     ExpectTheLimitInEffect();
     if (HasFatalFailure()) return;
     const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx",
                                     ("1_detect=\"" + std::string(400, 'd') + "\"").c_str(), "[Padding]"});
     const std::string older = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx"});
-    for (bool saved : {false, true}) {
-        ChangeFixture f("");
-        const std::string ini = TakeOversizedFile(f.tc.Ini(), head);
-        ASSERT_GT(ini.size(), FileSizeLimitOfThisRun()) << "no oversized file left";
-        WriteBytes(f.tc.Ini() + L".tovrel-bak", older);
-        std::wstring error;
-        if (!saved) {
-            const PluginEntry a = f.Entry(Lister, L"a");
-            {
-                WriteLock lock(f.tc.Ini());
-                EXPECT_FALSE(SetPluginEnabled(f.context, a, false, error));
-            }
-            EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)");
-            EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
-        } else {
-            EXPECT_TRUE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error)) << U8(error);
-            EXPECT_LT(f.Ini().size(), ini.size());
-        }
-        const std::string backup = ReadBytes(f.tc.Ini() + L".tovrel-bak");
-        EXPECT_TRUE(backup == older) << (saved ? "saved" : "failed") << ": the backup is " << backup.size() << " bytes long";
-        EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
-    }
+    ChangeFixture f("");
+    const std::string ini = TakeOversizedFile(f.tc.Ini(), head);
+    ASSERT_GT(ini.size(), FileSizeLimitOfThisRun()) << "no oversized file left";
+    WriteBytes(f.tc.Ini() + L".tovrel-bak", older);
+    std::wstring error;
+    EXPECT_FALSE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error));
+    StoreError failure;
+    ASSERT_TRUE(ParseStoreError(error, failure)) << U8(error);
+    EXPECT_EQ(failure.failure, StoreFailure::NoBackup);
+    EXPECT_EQ(failure.path, f.tc.Ini());
+    EXPECT_NE(failure.code, 0u);
+    EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
+    const std::string backup = ReadBytes(f.tc.Ini() + L".tovrel-bak");
+    EXPECT_TRUE(backup == older) << "the backup is " << backup.size() << " bytes long";
+    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
+}
+
+// A file saved without a backup that is larger than the disk has room for already: the write fails
+// where the limit is, and the bytes written are put back. Nothing had to be written past the limit to
+// do that, so the file is byte for byte as it was, and is said to be so, not damaged.
+TEST(FileSizeLimit, DISABLED_AFileThatIsAsItWasIsNotCalledDamaged) {
+    ExpectTheLimitInEffect();
+    if (HasFatalFailure()) return;
+    TempDir dir;
+    const std::wstring path = dir.Path(L"fsplugin.ini");
+    const std::string old = TakeOversizedFile(path, Lines({"[Tovrel]", "View=1", "[Padding]"}));
+    ASSERT_GT(old.size(), FileSizeLimitOfThisRun()) << "no oversized file left";
+    std::wstring error;
+    EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"Editor", L"notepad.exe"}}, error));
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::WriteFailed)) << U8(error);
+    EXPECT_TRUE(ReadBytes(path) == old) << "fsplugin.ini is " << ReadBytes(path).size() << " bytes long";
 }

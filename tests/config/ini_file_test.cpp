@@ -1,9 +1,12 @@
+#include "config/store_error.h"
 #include "config/ini_lines.h"
 #include "config/ini_file.h"
 #include "config/string_helpers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -184,40 +187,59 @@ TEST(IniFile, SavesOnlyWhenChangedAndBacksUpFirst) {
     EXPECT_EQ(ReadBytes(path), "[a]\r\n");
 }
 
-// The backup is what the disk held before the save, with the file's last-write time: written from the
-// bytes loaded while the file is unchanged, copied from the disk once another program changed it.
+// The backup is what the disk held before the save, with the file's last-write time; an older, longer
+// backup is replaced whole.
 TEST(IniFile, TheBackupHoldsWhatTheDiskHeld) {
     TempDir dir;
     const std::wstring path = dir.Path(L"wincmd.ini"), backup = path + L".tovrel-bak";
-    auto lastWrite = [](const std::wstring& file) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
-        return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    };
     std::wstring error;
-
-    // Unchanged since it was loaded; an older, longer backup is replaced whole.
     WriteBytes(path, "[a]\r\nk=1\r\n");
     WriteBytes(backup, std::string(100000, 'x'));
     IniFile file;
     ASSERT_TRUE(file.Load(path));
-    const uint64_t loadedTime = lastWrite(path);
+    const uint64_t loadedTime = LastWriteTime(path);
     file.lines[1] = L"k=2";
     file.dirty = true;
     ASSERT_TRUE(file.Save(error)) << U8(error);
     EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=1\r\n");
-    EXPECT_EQ(lastWrite(backup), loadedTime);
+    EXPECT_EQ(LastWriteTime(backup), loadedTime);
+}
 
-    // Changed on disk after it was loaded: the backup holds the other program's text.
-    IniFile stale;
-    ASSERT_TRUE(stale.Load(path));
-    Sleep(20);
-    WriteBytes(path, "[a]\r\nk=other program\r\n");
-    stale.lines[1] = L"k=3";
-    stale.dirty = true;
-    ASSERT_TRUE(stale.Save(error)) << U8(error);
-    EXPECT_EQ(ReadBytes(backup), "[a]\r\nk=other program\r\n");
-    EXPECT_EQ(ReadBytes(path), "[a]\r\nk=3\r\n");
+// A save writes only over the file it read. Another program that wrote it after it was read (in
+// place, or by moving a new file over it, even one of the same size and time) keeps its text: nothing
+// is written, no backup is made, and the error says that another program changed it.
+TEST(IniFile, SavesOnlyOverTheFileItRead) {
+    TempDir dir;
+    const std::wstring path = dir.Path(L"wincmd.ini"), backup = path + L".tovrel-bak";
+    const std::string read = "[a]\r\nk=1\r\n", other = "[a]\r\nk=9\r\n";
+    const std::function<void()> writers[] = {
+        [&] {
+            Sleep(20);
+            WriteBytes(path, "[a]\r\nk=other program\r\n");
+        },
+        [&] {
+            // An editor's save: a new file of the same size, with the same time, moved over it.
+            const uint64_t time = LastWriteTime(path);
+            WriteBytes(dir.Path(L"editor.tmp"), other);
+            SetLastWriteTime(dir.Path(L"editor.tmp"), time);
+            ASSERT_TRUE(MoveFileExW(dir.Path(L"editor.tmp").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        },
+    };
+    for (const auto& write : writers) {
+        WriteBytes(path, read);
+        IniFile file;
+        ASSERT_TRUE(file.Load(path));
+        write();
+        const std::string written = ReadBytes(path);
+        file.lines[1] = L"k=2";
+        file.dirty = true;
+        std::wstring error;
+        EXPECT_FALSE(file.Save(error));
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::ChangedElsewhere, path}));
+        EXPECT_EQ(ReadBytes(path), written);
+        EXPECT_FALSE(FileExistsW(backup));
+        EXPECT_TRUE(file.dirty);
+    }
 }
 
 TEST(IniFile, ReportsAFailedSave) {
@@ -233,7 +255,7 @@ TEST(IniFile, ReportsAFailedSave) {
         WriteLock lock(path);
         EXPECT_FALSE(file.Save(error));
     }
-    EXPECT_EQ(error, path + L": cannot write (32)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, path, 32}));
     EXPECT_TRUE(file.dirty);
     EXPECT_EQ(ReadBytes(path), "[a]\r\n");
 }
@@ -314,7 +336,7 @@ TEST(IniFile, WriteIniValuesRefusesAFileItCannotRead) {
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     std::wstring error;
     EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"Theme", L"1"}}, error));
-    EXPECT_EQ(error.find(path + L": cannot read ("), 0u) << U8(error);
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::CannotRead)) << U8(error);
     CloseHandle(lock);
     EXPECT_EQ(ReadBytes(path), "[Other]\r\nkeep=1\r\n");
 }
@@ -369,7 +391,7 @@ TEST(ConfigFiles, SaveAllStopsAtTheFirstFailureAndPutsBackWhatItSaved) {
     WriteLock lock(dir.Path(L"b.ini"));
     std::wstring error;
     EXPECT_FALSE(files.SaveAll(error));
-    EXPECT_EQ(error, dir.Path(L"b.ini") + L": cannot write (32)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, dir.Path(L"b.ini"), 32}));
     EXPECT_EQ(ReadBytes(dir.Path(L"a.ini")), "a\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"c.ini")), "c\r\n");
     for (const auto& file : files.files) EXPECT_TRUE(file->dirty) << U8(file->path);
@@ -431,7 +453,7 @@ TEST(ConfigFiles, RefusesToSaveTwoChangedCopiesOfOneFile) {
     plugins->AppendToSection(L"b", L"p=1");
     link->AppendToSection(L"b", L"q=1");
     EXPECT_FALSE(files.SaveAll(error));
-    EXPECT_EQ(error, dir.Path(L"link.ini") + L": the same file as " + dir.Path(L"plugins.ini"));
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::SameFile, dir.Path(L"link.ini"), 0, dir.Path(L"plugins.ini")}));
     EXPECT_EQ(ReadBytes(dir.Path(L"wincmd.ini")), "[a]\r\ny=1\r\n");
     EXPECT_EQ(ReadBytes(dir.Path(L"plugins.ini")), "[b]\r\nx=1\r\n");
 }

@@ -1,3 +1,4 @@
+#include "config/store_error.h"
 #include "config/packer_extensions.h"
 #include "config/string_helpers.h"
 #include "config/change_fixture.h"
@@ -126,7 +127,7 @@ TEST(SetPackerExtensions, AFailedSaveHalfWayLosesNoExtension) {
         WriteLock lock(f.tc.Path(L"inactive.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPackerExtensions(f.context, f.Entry(Packer, L"x"), {L"tar"}, {L"zip"}, error));
-        EXPECT_EQ(error, f.tc.Path(L"inactive.ini") + L": cannot write (32)");
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Path(L"inactive.ini"), 32}));
         EXPECT_EQ(f.Ini(), before);
     }
     {
@@ -138,7 +139,7 @@ TEST(SetPackerExtensions, AFailedSaveHalfWayLosesNoExtension) {
         WriteLock lock(f.tc.Path(L"packers.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPackerExtensions(f.context, f.Entry(Packer, L"x"), {L"tar"}, {L"zip"}, error));
-        EXPECT_EQ(error, f.tc.Path(L"packers.ini") + L": cannot write (32)");
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Path(L"packers.ini"), 32}));
         EXPECT_EQ(f.Ini(), ini);
         EXPECT_EQ(extensionsOf(f.Entry(Packer, L"x")), std::make_pair(TextList{L"zip"}, TextList{L"tar"}));
     }

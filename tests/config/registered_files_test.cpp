@@ -1,6 +1,7 @@
 // The registered plugin files are read whole or not at all: a list that misses a file would make that
 // file look unused to the code that moves, overwrites and deletes plugin files.
 
+#include "config/store_error.h"
 #include "config/registered_files.h"
 
 #include "config/change_fixture.h"
@@ -50,12 +51,12 @@ TEST(RegisteredFiles, EveryRegistrationOrAnError) {
         EXPECT_FALSE(RegisteredPlugins(f.context, paths, error)) << U8(held);
         CloseHandle(file);
         EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty()) << U8(held);
-        EXPECT_EQ(error, f.tc.Path(held) + L": cannot read (32)");
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotRead, f.tc.Path(held), 32}));
     }
     DeleteFileW(f.tc.Ini().c_str());
     EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
     EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty());
-    EXPECT_EQ(error, f.tc.Ini() + L": cannot read (2)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotRead, f.tc.Ini(), 2}));
 }
 
 TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
@@ -67,5 +68,5 @@ TEST(RegisteredFiles, NoListWhileAnotherChangeKeepsTheLock) {
     EXPECT_FALSE(RegisteredPlugins(f.context, paths, error));
     held.Release();
     EXPECT_TRUE(paths.plugins.empty() && paths.paths.empty());
-    EXPECT_EQ(error, f.context.wincmdIni + L": another change of it does not end");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::LockTimeout, f.context.wincmdIni}));
 }

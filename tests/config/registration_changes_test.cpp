@@ -1,3 +1,4 @@
+#include "config/store_error.h"
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
 #include "config/change_fixture.h"
@@ -108,7 +109,7 @@ TEST(SetPluginEnabled, AFailedSaveOfTheReceivingFileLosesNoRegistration) {
         WriteLock lock(f.tc.Path(L"inactive.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"b"), false, error));
-        EXPECT_EQ(error, f.tc.Path(L"inactive.ini") + L": cannot write (32)");
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Path(L"inactive.ini"), 32}));
         EXPECT_EQ(f.Ini(), before);
         EXPECT_TRUE(f.Entry(Lister, L"b").enabled);
     }
@@ -120,7 +121,7 @@ TEST(SetPluginEnabled, AFailedSaveOfTheReceivingFileLosesNoRegistration) {
         WriteLock lock(f.tc.Path(L"packers.ini"));
         std::wstring error;
         EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Packer, L"x", false), true, error));
-        EXPECT_EQ(error, f.tc.Path(L"packers.ini") + L": cannot write (32)");
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Path(L"packers.ini"), 32}));
         EXPECT_EQ(f.Ini(), before);
     }
 }
@@ -156,7 +157,7 @@ TEST(SetPluginEnabled, RefusesWhenTwoSectionFilesAreOneFileOnDisk) {
     ASSERT_TRUE(CreateHardLinkW(f.tc.Path(L"link.ini").c_str(), f.tc.Path(L"plugins.ini").c_str(), nullptr));
     std::wstring error;
     EXPECT_FALSE(SetPluginEnabled(f.context, f.Entry(Lister, L"b"), false, error));
-    EXPECT_EQ(error, f.tc.Path(L"link.ini") + L": the same file as " + f.tc.Path(L"plugins.ini"));
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::SameFile, f.tc.Path(L"link.ini"), 0, f.tc.Path(L"plugins.ini")}));
     EXPECT_EQ(f.File(L"plugins.ini"), plugins);
     EXPECT_FALSE(FileExistsW(f.tc.Path(L"plugins.ini.tovrel-bak")));
 }
@@ -180,8 +181,9 @@ TEST(RemovePluginEntries, RemovesEveryLineOfThePluginInEveryFile) {
                            "FileSystemPlugins;c:\\h.wfx;fs;="}));
     ASSERT_TRUE(RemovePluginEntries(g.context, g.Entry(Packer, L"x"), error));
     ASSERT_TRUE(RemovePluginEntries(g.context, g.Entry(FileSystem, L"Fs"), error));
+    // The switched-off "fs" is another plugin's file under the same name: its line stays.
     EXPECT_EQ(g.Ini(), Lines({"[PackerPlugins]", "rar=c:\\y.wcx", "[FileSystemPlugins]", "Fs=c:\\g.wfx",
-                              "[InactivePlugins]"}));
+                              "[InactivePlugins]", "FileSystemPlugins;c:\\h.wfx;fs;="}));
     PluginEntry gone;
     gone.rawPath = L"c:\\none.wlx";
     ASSERT_TRUE(RemovePluginEntries(g.context, gone, error)) << "a plugin without lines succeeds";

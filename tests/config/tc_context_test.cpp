@@ -1,3 +1,4 @@
+#include "config/store_error.h"
 #include "config/tc_context.h"
 #include "support/scoped_registry.h"
 #include "support/test_support.h"
@@ -48,7 +49,7 @@ TEST(TcContext, RegistryValueForms) {
         WriteBytes(dir.Path(L"wincmd.ini"), "");
         TcContext context;
         EXPECT_FALSE(context.Locate(error));
-        EXPECT_EQ(error, L"wincmd.ini: " + dir.Path(L"missing.ini"));
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::NotLocated, dir.Path(L"missing.ini")}));
     }
     {
         ScopedRegistry registry;  // nothing anywhere: wincmd.ini in Total Commander's folder

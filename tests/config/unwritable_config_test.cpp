@@ -1,3 +1,4 @@
+#include "config/store_error.h"
 #include "config/packer_extensions.h"
 #include "config/plugin_order.h"
 #include "config/plugin_registration.h"
@@ -61,7 +62,7 @@ TEST(RegistrationChanges, ReportTheSaveMessageAndLeaveAnUnwritableFileAlone) {
             WriteLock lock(f.tc.Ini());
             EXPECT_FALSE(op.run(f.context, records, error)) << op.name;
         }
-        EXPECT_EQ(error, f.tc.Ini() + L": cannot write (32)") << op.name;
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Ini(), 32})) << op.name;
         EXPECT_EQ(f.Ini(), kIni) << op.name;
         EXPECT_TRUE(op.run(f.context, records, error)) << op.name << " succeeds once the file can be written";
     }
@@ -144,7 +145,7 @@ TEST(RegistrationChanges, AFailureOnALaterFilePutsBackTheFilesSavedBefore) {
             WriteLock lock(held);
             EXPECT_FALSE(c.run(f.context, records, error)) << c.what;
         }
-        EXPECT_EQ(error, held + L": cannot write (32)") << c.what;
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, held, 32})) << c.what;
         EXPECT_EQ(f.Ini(), ini) << c.what;
         EXPECT_EQ(f.File(L"inactive.ini"), inactive) << c.what;
         EXPECT_TRUE(c.run(f.context, records, error)) << c.what << " succeeds once the file can be written";
@@ -192,7 +193,7 @@ TEST(RegistrationChanges, AnInactiveFileThatCannotBeReadFailsTheChangeAndWritesN
             HeldFile held(f.tc.Path(c.held));
             EXPECT_FALSE(c.run(f.context, records, error)) << c.what;
         }
-        EXPECT_EQ(error, f.tc.Path(c.held) + L": cannot read (32)") << c.what;
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotRead, f.tc.Path(c.held), 32})) << c.what;
         EXPECT_EQ(f.Ini(), ini) << c.what;
         EXPECT_EQ(f.File(L"inactive.ini"), inactive) << c.what;
         EXPECT_EQ(f.File(L"disabled.ini"), disabled) << c.what;

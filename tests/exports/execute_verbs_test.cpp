@@ -2,6 +2,8 @@
 // elsewhere), the plugin copy the properties dialog gets, what follows the dialog, and the verbs
 // that open nothing, end to end.
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "exports/execute_verbs.h"
 #include "exports/other_panel.h"
 #include "exports/plugin_host_fixture.h"
@@ -320,6 +322,7 @@ TEST_F(ExecuteVerbs, UninstallAfterTheDialogAsksFirst) {
     UpdateSettings([&](ManagerSettings& s) { s.askBeforeUninstall = false; });
     EXPECT_EQ(FinishProperties(panel, bar, uninstall), 1);
     EXPECT_FALSE(refreshed());
-    EXPECT_EQ(Shown, std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\nwincmd.ini: " + tc.Ini()});
+    EXPECT_EQ(Shown, std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" +
+                                        ConfigErrorText(StoreErrorToken({StoreFailure::NotLocated, tc.Ini()}))});
     DestroyWindow(panel);
 }

@@ -2,6 +2,7 @@
 // built here as the dialog would return them, applied to a real wincmd.ini and compared line by
 // line; the listing cache must never show a state that the file no longer has.
 
+#include "config/store_error.h"
 #include "config/change_fixture.h"
 #include "exports/plugin_host_fixture.h"
 #include "exports/properties_apply.h"
@@ -159,7 +160,7 @@ TEST_F(ApplyProperties, TheFirstFailingStepEndsTheApplying) {
     DeleteFileW(f.tc.Ini().c_str());
     error.clear();
     EXPECT_FALSE(ApplyPropertiesResult(zed, Unchanged(zed), error));
-    EXPECT_EQ(error, L"wincmd.ini: " + f.tc.Ini());
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::NotLocated, f.tc.Ini()}));
 }
 
 TEST_F(ApplyProperties, PackerExtensionsAndFileSystemPlugins) {

@@ -2,6 +2,8 @@
 // number (FsRenMovFileW and its ANSI twin) and the typed commands "up" and "down" (FsExecuteFileW
 // with "quote "). wincmd.ini is compared line by line after every call.
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "exports/plugin_host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +123,7 @@ TEST(Rename, FailuresOfTheConfigurationAreShownAndGiveAWriteError) {
     ASSERT_EQ(p.host.List(L"\\Lister").items.size(), 3u);
     DeleteFileW(p.tc.Ini().c_str());
     EXPECT_EQ(p.host.RenMovFile(L"\\Lister\\01 Baz", L"\\Lister\\00 Baz", true, false), 4);
-    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{L"wincmd.ini: " + p.tc.Ini()});
+    EXPECT_EQ(p.Messages(), std::vector<std::wstring>{ConfigErrorText(StoreErrorToken({StoreFailure::NotLocated, p.tc.Ini()}))});
     EXPECT_TRUE(p.host.logs.empty()) << "no restart notice after a failure";
 }
 

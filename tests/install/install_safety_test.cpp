@@ -4,6 +4,8 @@
 // wincmd.ini's code page cannot hold, folder names that cannot be made, and installs at the same time
 // (also into one folder name, and beside a packer whose user is still typing its extensions).
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "install/install_fixture.h"
 #include "install/install_folder.h"
 
@@ -25,6 +27,11 @@ const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
 const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
 
 std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
+
+// What the user reads of a configuration file that another program holds open.
+std::wstring Unreadable(const std::wstring& path) {
+    return ConfigErrorText(StoreErrorToken({StoreFailure::CannotRead, path, ERROR_SHARING_VIOLATION}));
+}
 
 std::wstring SystemText(DWORD code) {
     wchar_t* buffer = nullptr;
@@ -93,7 +100,7 @@ TEST(InstallSafety, NothingIsWrittenWhenTheOtherRegistrationsCannotBeRead) {
                          {"New.wlx64", PluginBytes(kTinyLister)}, {"Info.wdx64", "hostile"}});
         EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
         EXPECT_EQ(setup.Requests(RT_MsgOK),
-                  std::vector<std::wstring>{Failure(unread + setup.tc.Path(L"content.ini") + L": cannot read (32)")});
+                  std::vector<std::wstring>{Failure(unread + Unreadable(setup.tc.Path(L"content.ini")))});
         EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), (std::vector<std::wstring>{L"Old.wlx64", L"Shared\\Info.wdx64"}));
         EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Shared\\Info.wdx64")), "other's plugin");
         EXPECT_EQ(setup.Ini(), ini);
@@ -113,7 +120,7 @@ TEST(InstallSafety, NothingIsWrittenWhenTheOtherRegistrationsCannotBeRead) {
         EXPECT_EQ(ReadBytes(setup.Plugins(L"wlx\\Old\\Old.wlx64")), PluginBytes(kTinyLister));
         EXPECT_EQ(setup.Requests(RT_MsgOK),
                   std::vector<std::wstring>{L"The moved file was kept where it was. " + unread +
-                                            setup.tc.Path(L"inactive.ini") + L": cannot read (32)"});
+                                            Unreadable(setup.tc.Path(L"inactive.ini"))});
     }
 }
 

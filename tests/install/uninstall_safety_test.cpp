@@ -4,6 +4,8 @@
 // when the other registrations cannot be read; files still there afterwards are reported as left,
 // whatever the system said; an install of the same plugin at the same time never loses its files.
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "install/install_fixture.h"
 
 using namespace installtest;
@@ -132,14 +134,14 @@ TEST(UninstallSafety, NothingOnDiskIsTouchedWhenTheOtherRegistrationsCannotBeRea
     const std::vector<std::wstring> before = FilesBelow(setup.Plugins(L""));
     ASSERT_EQ(setup.host.List(L"\\Content").Names(), (std::vector<std::wstring>{L"00 Info", L"01 Loose"}));
     HeldFile held(setup.tc.Path(L"content.ini"));
-    const std::wstring unread = L"Which files the other registered plugins use could not be read:\r\n\r\n" +
-                                setup.tc.Path(L"content.ini") + L": cannot read (32)";
+    const std::wstring unreadable =
+        ConfigErrorText(StoreErrorToken({StoreFailure::CannotRead, setup.tc.Path(L"content.ini"), 32}));
+    const std::wstring unread = L"Which files the other registered plugins use could not be read:\r\n\r\n" + unreadable;
 
     // A plugin whose own line cannot be read is not uninstalled at all.
     EXPECT_EQ(setup.host.DeleteEntry(L"\\Content\\00 Info"), FALSE);
     EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
-              std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" + setup.tc.Path(L"content.ini") +
-                                        L": cannot read (32)"});
+              std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" + unreadable});
     EXPECT_EQ(FilesBelow(setup.Plugins(L"")), before);
 
     for (const wchar_t* name : {L"A", L"Loose"}) {

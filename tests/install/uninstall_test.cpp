@@ -1,6 +1,8 @@
 // Uninstalling end to end: entries deleted through FsDeleteFileW (and the narrow FsDeleteFile), their
 // lines gone from wincmd.ini, their files in the recycle bin; only the plugin's own folder goes.
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "install/uninstall.h"
 
 #include "host_link/host.h"
@@ -158,7 +160,8 @@ TEST(Uninstall, QuestionsMessagesAndRefusals) {
         DeleteFileW(setup.tc.Ini().c_str());
         EXPECT_EQ(setup.Delete(L"\\Content\\00 Info"), FALSE);
         EXPECT_EQ(setup.Requests(RT_MsgOK),
-                  std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\nwincmd.ini: " + setup.tc.Ini()});
+                  std::vector<std::wstring>{L"The uninstallation failed.\r\n\r\n" +
+                                        ConfigErrorText(StoreErrorToken({StoreFailure::NotLocated, setup.tc.Ini()}))});
         EXPECT_EQ(FilesBelow(setup.Plugins(L"")).size(), std::size(kFiles)) << "no file was touched";
     }
     {

@@ -1,3 +1,4 @@
+#include "config/store_error.h"
 #include "settings/manager_settings.h"
 #include "support/test_support.h"
 
@@ -280,7 +281,7 @@ TEST_F(ManagerSettingsTest, FailedSaveKeepsTheAppliedSettings) {
         WriteLock lock(SettingsFile());
         EXPECT_FALSE(SaveSettings(error));
     }
-    EXPECT_EQ(error, SettingsFile() + L": cannot write (32)");
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, SettingsFile(), 32}));
     EXPECT_EQ(CurrentSettings().theme, 2);
     EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
 
@@ -290,7 +291,7 @@ TEST_F(ManagerSettingsTest, FailedSaveKeepsTheAppliedSettings) {
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(SaveSettings(error));
     CloseHandle(exclusive);
-    EXPECT_EQ(error.find(SettingsFile() + L": cannot read ("), 0u) << U8(error);
+    EXPECT_TRUE(IsStoreFailure(error, StoreFailure::CannotRead)) << U8(error);
     EXPECT_EQ(CurrentSettings().openIniCommand, L"my.exe");
     EXPECT_EQ(ReadBytes(SettingsFile()), "[Tovrel]\r\nTheme=0\r\n");
 }

@@ -162,6 +162,23 @@ std::string ReadBytes(const std::wstring& path) {
     return bytes;
 }
 
+uint64_t LastWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+void SetLastWriteTime(const std::wstring& path, uint64_t time) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME filetime;
+    filetime.dwLowDateTime = static_cast<DWORD>(time);
+    filetime.dwHighDateTime = static_cast<DWORD>(time >> 32);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &filetime));
+    CloseHandle(file);
+}
+
 bool FileExistsW(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void CopyTree(const std::wstring& from, const std::wstring& to) { tchost::CopyFolderTree(from, to); }

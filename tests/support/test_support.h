@@ -90,6 +90,9 @@ struct HeldFile {
 void WriteBytes(const std::wstring& path, const std::string& bytes);  // creates missing folders
 std::string ReadBytes(const std::wstring& path);                    // "" when missing
 bool FileExistsW(const std::wstring& path);
+// A file's last-write time (FILETIME as one number; 0 when it cannot be read), and setting it.
+uint64_t LastWriteTime(const std::wstring& path);
+void SetLastWriteTime(const std::wstring& path, uint64_t time);
 void MakeDirs(const std::wstring& path);
 void CopyTree(const std::wstring& from, const std::wstring& to);
 void RemoveTree(const std::wstring& path);

@@ -1,6 +1,7 @@
 // Writing the order window's tabs into wincmd.ini: exact bytes on small fixtures, registrations of
 // one file twice, plugins gone meanwhile, failures, and every real configuration reversed.
 
+#include "config/store_error.h"
 #include "config/change_fixture.h"
 #include "config/plugin_order.h"
 #include "config/renumbered_section.h"
@@ -272,7 +273,7 @@ TEST(ApplyTabOrder, FailuresReportTheErrorAndKeepWhatWasSaved) {
     {
         WriteLock lock(f.tc.Ini());
         EXPECT_FALSE(ApplyTabOrder(tabs[0], error));
-        EXPECT_NE(error.find(L"cannot write"), std::wstring::npos) << U8(error);
+        EXPECT_EQ(error, StoreErrorToken({StoreFailure::CannotWrite, f.tc.Ini(), ERROR_SHARING_VIOLATION}));
     }
     EXPECT_EQ(f.Ini(), ThreeKinds());
 
@@ -288,7 +289,7 @@ TEST(ApplyTabOrder, FailuresReportTheErrorAndKeepWhatWasSaved) {
     DeleteFileW(odd.tc.Ini().c_str());
     error.clear();
     EXPECT_FALSE(ApplyTabOrder(tabs[0], error));
-    EXPECT_EQ(error.rfind(L"wincmd.ini", 0), 0u) << U8(error);
+    EXPECT_EQ(error, StoreErrorToken({StoreFailure::NotLocated, odd.tc.Ini()}));
 }
 
 // Every tab of every real configuration reversed: the rows come out in the new order, and no line

@@ -2,6 +2,8 @@
 // messages; what it returns, what it writes to wincmd.ini, the restart notice and the panel refresh
 // that reaches the test host's window.
 
+#include "host_link/error_text.h"
+#include "config/store_error.h"
 #include "config/change_fixture.h"
 #include "host/tc_host.h"
 #include "host_link/host.h"
@@ -239,7 +241,7 @@ TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
     EXPECT_TRUE(ShowOrderWindow(f.host.window(), Lister));
     lock.reset();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(L"cannot write"), std::wstring::npos) << U8(messages[0]);
+    EXPECT_EQ(messages[0], ConfigErrorText(StoreErrorToken({StoreFailure::CannotWrite, f.host.WincmdIni(), 32})));
     EXPECT_EQ(f.Ini(), f.ini) << "the content tab was not written";
     EXPECT_EQ(f.Refreshes(), 1);
     EXPECT_TRUE(LoggedTexts.empty()) << "no file changed";
