@@ -269,6 +269,8 @@ bool SaveFiles(std::vector<FileToSave>& steps, std::wstring& error) {
         if (!WriteStep(held[holdOfStep[i]], steps[i], buffer, code)) {
             ok = false;
             failure = Failure(StoreFailure::WriteFailed, steps[i].path, code);
+        } else if (steps[i].written) {
+            steps[i].written();
         }
     }
 

@@ -22,6 +22,7 @@
 #include "config/file_io.h"
 #include "config/save_text.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct FileToSave {
     bool backup = true;  // a copy of its old text beside it before it is written
     std::shared_ptr<const SaveText> text;
     FileStamp saved = {};  // filled by SaveFiles: the file as written
+    std::function<void()> written = {};  // when given, runs once the step is written (a test's pause)
 };
 
 // Saves the steps in order. One file may come twice (written in two steps, the first a form of it

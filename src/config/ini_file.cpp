@@ -101,9 +101,6 @@ bool IniFile::Load(const std::wstring& filePath, HANDLE opened) {
     return true;
 }
 
-namespace {
-
-// The step that saves the file as its lines stand now.
 FileToSave SaveStepOf(const IniFile& file) {
     FileToSave step;
     step.path = file.path;
@@ -113,6 +110,8 @@ FileToSave SaveStepOf(const IniFile& file) {
     step.text = std::make_shared<const SaveText>(BuildSaveText(file));
     return step;
 }
+
+namespace {
 
 // The file holds the step's text now: that is what a later save of it writes over.
 void MarkSaved(IniFile& file, const FileToSave& step) {
@@ -214,7 +213,22 @@ IniFile* ConfigFiles::Open(const std::wstring& path, HANDLE opened) {
     for (const auto& file : files)
         if (SameFilePath(file->fullPath, full)) return file.get();
     auto file = std::make_unique<IniFile>();
-    if (!file->Load(path, opened)) return nullptr;
+    for (const std::wstring& copied : readSaveCopiesOf) {
+        if (!SameFilePath(FullFilePath(copied), full)) continue;
+        // The copy of the text from before the save under way, when it is still there.
+        const FileHandle copy(OpenSteadyFile(NewBackupPath(path)));
+        if (copy && file->Load(path, copy.Get())) {
+            file->readFromSaveCopy = true;
+            files.push_back(std::move(file));
+            return files.back().get();
+        }
+    }
+    if (!file->Load(path, opened)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) unreadable.push_back(path);
+        SetLastError(code);
+        return nullptr;
+    }
     files.push_back(std::move(file));
     return files.back().get();
 }

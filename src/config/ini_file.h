@@ -39,6 +39,7 @@ struct IniFile {
     std::string trailingOddByte;
     std::shared_ptr<const IniFileContent> content;
     std::shared_ptr<const SaveText> onDisk;
+    bool readFromSaveCopy = false;  // read from the copy a save under way made (ConfigFiles::readSaveCopiesOf)
 
     // Reads the file whole as no other program is writing it (see ReadSteadyFileBytes).
     bool Load(const std::wstring& filePath);
@@ -56,6 +57,9 @@ struct IniFile {
     void AppendToSection(const std::wstring& section, const std::wstring& line);
     void RemoveLines(std::vector<int>& indices);
 };
+
+// The step of a save (SaveFiles) that writes the file as its lines stand now.
+FileToSave SaveStepOf(const IniFile& file);
 
 // A section header: after trimming at least 2 characters, '[' first and a ']' somewhere after it.
 // The name is the text between that '[' and the first ']', untrimmed.
@@ -95,7 +99,12 @@ struct ConfigFiles {
     // StoreFailure::ChangedElsewhere the change is to be made again on a fresh reading.
     bool SaveAll(std::wstring& error, IniFile* first = nullptr, const IniFile* stage = nullptr);
 
-    std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;  // what OpenSectionFile found, by section
+    std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;
+    // Files that a save is writing right now, whose text from before that save Open reads instead,
+    // from the copy the save made of it first (NewBackupPath), for as long as that copy is there. For
+    // a listing only: nothing read so is ever saved.
+    std::vector<std::wstring> readSaveCopiesOf;
+    std::vector<std::wstring> unreadable;  // files Open found there but could not read, in order  // what OpenSectionFile found, by section
 };
 
 struct KeyValue {

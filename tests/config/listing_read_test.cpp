@@ -3,12 +3,16 @@
 // records read beside it shows that lister exactly once, on or off. With [InactivePlugins] in a file
 // of its own, a change writes two files, and a listing sees both as they were or both as they became.
 
+#include "config/config_lock.h"
+#include "config/file_save.h"
+#include "config/ini_file.h"
 #include "config/registration_changes.h"
 #include "config/change_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace {
@@ -104,4 +108,48 @@ TEST(ListingRead, ListsWhileAChangeKeepsTheLockForLong) {
     EXPECT_EQ(CountNamed(listers, L"first"), 1);
     EXPECT_EQ(CountNamed(listers, L"off"), 1);
     EXPECT_LT(took, 10000u) << "a listing waited as long as a change would";
+}
+
+// A change that moves a lister's line writes two files: [InactivePlugins], redirected to a file of its
+// own, gains the line, then wincmd.ini loses it. Held up between the two (a process the system pauses,
+// a network drive that stalls) while it holds the lock, it never shows in a listing half made, with
+// the lister both on and off: the listing waits for it a while, and then shows what both files held
+// before it.
+TEST(ListingRead, NeverShowsAStateBetweenTheTwoFilesOfOneChange) {
+    ChangeFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\first.wlx", "1=c:\\p\\toggled.wlx", "[InactivePlugins]",
+                           "RedirectSection=inactive.ini"}));
+    WriteBytes(f.tc.Path(L"inactive.ini"), Lines({"[InactivePlugins]", "ListerPlugins;c:\\p\\off.wlx;3;="}));
+    std::promise<void> paused, goOn;
+    std::future<void> resume = goOn.get_future();
+    std::thread change([&] {
+        ConfigLock lock(f.tc.Ini());
+        IniFile inactive, wincmd;
+        ASSERT_TRUE(inactive.Load(f.tc.Path(L"inactive.ini")) && wincmd.Load(f.tc.Ini()));
+        inactive.AppendToSection(L"InactivePlugins", L"ListerPlugins;c:\\p\\toggled.wlx;1;=");
+        wincmd.lines.erase(wincmd.lines.begin() + 2);
+        wincmd.dirty = true;
+        std::vector<FileToSave> steps{SaveStepOf(inactive), SaveStepOf(wincmd)};
+        steps[0].written = [&] {
+            paused.set_value();
+            resume.wait();
+        };
+        std::wstring error;
+        EXPECT_TRUE(SaveFiles(steps, error)) << U8(error);
+    });
+    paused.get_future().wait();
+    const DWORD start = GetTickCount();
+    const std::vector<PluginEntry> during = LoadPluginEntries(f.context, Lister, OwnMachineType, RecordDetail::LinesOnly);
+    const DWORD took = GetTickCount() - start;
+    goOn.set_value();
+    change.join();
+    EXPECT_EQ(CountNamed(during, L"toggled"), 1);
+    EXPECT_EQ(CountNamed(during, L"off"), 1);
+    for (const PluginEntry& entry : during)
+        if (entry.name == L"toggled") EXPECT_TRUE(entry.enabled) << "the state before the change";
+    EXPECT_LT(took, 10000u);
+
+    const std::vector<PluginEntry> after = LoadPluginEntries(f.context, Lister, OwnMachineType, RecordDetail::LinesOnly);
+    EXPECT_EQ(CountNamed(after, L"toggled"), 1);
+    for (const PluginEntry& entry : after)
+        if (entry.name == L"toggled") EXPECT_FALSE(entry.enabled) << "the state after the change";
 }

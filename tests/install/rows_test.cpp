@@ -1,6 +1,6 @@
 // Every row of a listing is one plugin: names that only a suffix would tell apart (a plugin may itself
 // be called "Foo (2)") are unique in every view, and deleting a row uninstalls the plugin it shows and
-// no other.
+// no other, of every kind: also a file-system plugin that shares its root name with another.
 
 #include "install/install_fixture.h"
 
@@ -12,8 +12,9 @@ using namespace installtest;
 
 namespace {
 
-// Three packers and three listers; two of each are called Foo, the third "Foo (2)" (the listers'
-// in other letter case). Each lies in a folder of its own.
+// Three plugins of each kind; two of each are called Foo, the third "Foo (2)" (the listers' in other
+// letter case). Each lies in a folder of its own. Of the file-system plugins, which are told by their
+// root name, one Foo is switched off, and so named in [DisabledPlugins] by its root name alone.
 const char kIni[] =
     "[ListerPlugins]\r\n"
     "0=%COMMANDER_PATH%\\plugins\\wlx\\a\\Foo.wlx\r\n0_detect=\"EXT=\"TXT\"\"\r\n"
@@ -22,10 +23,22 @@ const char kIni[] =
     "[PackerPlugins]\r\n"
     "zip=%COMMANDER_PATH%\\plugins\\wcx\\a\\Foo.wcx\r\n"
     "rar=%COMMANDER_PATH%\\plugins\\wcx\\b\\Foo.wcx\r\n"
-    "7z=%COMMANDER_PATH%\\plugins\\wcx\\c\\Foo (2).wcx\r\n";
+    "7z=%COMMANDER_PATH%\\plugins\\wcx\\c\\Foo (2).wcx\r\n"
+    "[ContentPlugins]\r\n"
+    "0=%COMMANDER_PATH%\\plugins\\wdx\\a\\Foo.wdx\r\n"
+    "1=%COMMANDER_PATH%\\plugins\\wdx\\b\\Foo.wdx\r\n"
+    "2=%COMMANDER_PATH%\\plugins\\wdx\\c\\Foo (2).wdx\r\n"
+    "[FileSystemPlugins]\r\n"
+    "Foo=%COMMANDER_PATH%\\plugins\\wfx\\a\\Foo.wfx\r\n"
+    "Foo (2)=%COMMANDER_PATH%\\plugins\\wfx\\c\\Foo (2).wfx\r\n"
+    "[DisabledPlugins]\r\n"
+    "FileSystemPlugins;%COMMANDER_PATH%\\plugins\\wfx\\b\\Foo.wfx;Foo;=\r\n";
 
 const wchar_t* const kPluginFiles[] = {L"wlx\\a\\Foo.wlx", L"wlx\\b\\Foo.wlx", L"wlx\\c\\FOO (2).wlx",
-                                       L"wcx\\a\\Foo.wcx", L"wcx\\b\\Foo.wcx", L"wcx\\c\\Foo (2).wcx"};
+                                       L"wcx\\a\\Foo.wcx", L"wcx\\b\\Foo.wcx", L"wcx\\c\\Foo (2).wcx",
+                                       L"wdx\\a\\Foo.wdx", L"wdx\\b\\Foo.wdx", L"wdx\\c\\Foo (2).wdx",
+                                       L"wfx\\a\\Foo.wfx", L"wfx\\b\\Foo.wfx", L"wfx\\c\\Foo (2).wfx"};
+const size_t kPlugins = sizeof kPluginFiles / sizeof kPluginFiles[0];
 
 struct View {
     const char* what;
@@ -43,8 +56,13 @@ struct RowsHost : InstallHost {
     std::set<std::wstring> Registered() const {
         std::set<std::wstring> registered;
         const std::wstring ini = W(Ini());
-        for (const wchar_t* file : kPluginFiles)
-            if (ini.find(std::wstring(L"plugins\\") + file + L"\r\n") != std::wstring::npos) registered.insert(file);
+        for (const wchar_t* file : kPluginFiles) {
+            const std::wstring path = std::wstring(L"plugins\\") + file;
+            for (size_t at = ini.find(path); at != std::wstring::npos; at = ini.find(path, at + 1)) {
+                const wchar_t next = at + path.size() < ini.size() ? ini[at + path.size()] : L'\0';
+                if (next == L'\r' || next == L';') registered.insert(file);  // a whole path, on or off
+            }
+        }
         return registered;
     }
     std::set<std::wstring> OnDisk() const {
@@ -61,9 +79,12 @@ TEST(Rows, EachRowDeletesItsOwnPluginInEveryView) {
     const View views[] = {
         {"grouped, packers", "", L"\\Packer", 3},
         {"grouped, listers", "", L"\\Lister", 3},
-        {"list view with type codes", "View=1\r\n", L"\\", 6},
-        {"list view without type codes", "View=1\r\nListShowType=0\r\n", L"\\", 6},
-        {"list view without type codes, numbered", "View=1\r\nListShowType=0\r\nListShowNumber=1\r\n", L"\\", 6},
+        {"grouped, content plugins", "", L"\\Content", 3},
+        {"grouped, file-system plugins", "", L"\\File system", 3},
+        {"list view with type codes", "View=1\r\n", L"\\", kPlugins},
+        {"list view without type codes", "View=1\r\nListShowType=0\r\n", L"\\", kPlugins},
+        {"list view without type codes, numbered", "View=1\r\nListShowType=0\r\nListShowNumber=1\r\n", L"\\",
+         kPlugins},
         {"by extension", "", L"\\By extension\\txt", 3},
     };
     for (const View& view : views) {
@@ -89,12 +110,12 @@ TEST(Rows, EachRowDeletesItsOwnPluginInEveryView) {
         for (const std::wstring& name : names) {
             RowsHost setup(view.settings);
             const std::set<std::wstring> before = setup.Registered();
-            ASSERT_EQ(before.size(), 6u);
+            ASSERT_EQ(before.size(), kPlugins);
             setup.host.List(view.folder);
             EXPECT_EQ(setup.host.DeleteEntry(view.folder + (view.folder == L"\\" ? L"" : L"\\") + name), TRUE)
                 << view.what << " " << U8(name);
             const std::set<std::wstring> after = setup.Registered();
-            ASSERT_EQ(after.size(), 5u) << view.what << " " << U8(name) << "\n" << setup.Ini();
+            ASSERT_EQ(after.size(), kPlugins - 1) << view.what << " " << U8(name) << "\n" << setup.Ini();
             for (const std::wstring& file : before)
                 if (!after.count(file)) {
                     removed.insert(file);
