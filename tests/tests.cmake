@@ -139,3 +139,12 @@ add_test(NAME code_page_65001
   COMMAND install_tests --gtest_also_run_disabled_tests --gtest_filter=Utf8SystemCodePage.*
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(code_page_65001 PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=hi_IN.UTF-8")
+
+# Saves on a disk that is full (tests/with-full-disk): the FullDisk cases run with a small disk of
+# their own, which they fill. They are disabled in the ordinary run, and skipped where no such disk
+# can be mounted.
+add_test(NAME full_disk
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/with-full-disk 256 ${TOVREL_WINEPREFIX} $<TARGET_FILE:config_tests>
+          --gtest_also_run_disabled_tests --gtest_filter=FullDisk.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(full_disk PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -13,12 +13,18 @@
 // a change that waits behind it past the waiting time fails with its message and loses nothing.
 //
 // The lock is a named mutex, so that two processes take turns too. It belongs to the file, not to a
-// name of it: its name is made of what identifies wincmd.ini on disk, its volume serial number and
-// file index, so that every name of one file (another spelling, a short name, a second drive letter,
-// a subst or mapped drive beside its own path, a hard link) meets at one lock. A wincmd.ini that is
-// not there (no change can then read it) is named by its normalised path instead. A Windows mutex
-// may be taken again by the thread that holds it, so a change that calls another change does not
-// wait for itself.
+// name of it: its name is made of what identifies the file on disk, its volume serial number and file
+// index, so that every name of one file (another spelling, a short name, a second drive letter, a
+// subst or mapped drive beside its own path, a hard link) meets at one lock. A file that is not there
+// (no change can then read it) is named by its normalised path instead. It is the lock of the file
+// the name leads to once it is had: when an editor moved another file over the name meanwhile, the
+// lock is let go and that file's taken. A Windows mutex may be taken again by the thread that holds
+// it, so a change that calls another change does not wait for itself.
+//
+// Each file a change reads and writes has its lock: a change holds wincmd.ini's and then those of the
+// files its sections are redirected to (registration_frame.h), as two configurations may redirect a
+// section to one shared file. Total Commander takes none of them when it saves its own settings: a
+// save checks that each file is still the one it read (file_save.h).
 //
 // A listing takes the lock too, for the short time it reads the files, so that it never reads one
 // that a change is half-way through writing (listing_read.h); it waits for it much less long.

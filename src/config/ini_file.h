@@ -83,7 +83,7 @@ struct ConfigFiles {
     // loaded, else wincmd.ini itself. A redirect to a file that is not there (or to a name that can
     // be no file) is passed over, as is one that cannot be read, unless `error` is given: then a
     // file that is there but cannot be read (locked, no access, a drive that does not answer), and
-    // wincmd.ini itself not loading, give null with "<path>: cannot read (<code>)", as the
+    // wincmd.ini itself not loading, give null with StoreFailure::CannotRead, as the
     // section's lines are not known. The answer is kept: the set finds the same file for the
     // section every time after, whatever happens to the files on disk meanwhile.
     IniFile* OpenSectionFile(const std::wstring& section, std::wstring* error = nullptr);

@@ -37,8 +37,8 @@ std::wstring PackerValueForExtension(const std::map<std::wstring, std::wstring>&
 
 // Makes `enabled` the packer's active extensions and `disabled` its inactive ones; every other
 // extension of the packer loses its lines. Errors: "packer" (another kind), "wincmd.ini", "no
-// extension", "<file>: cannot read (<code>)" (see OpenRegistrationFrame), or a file's save message;
-// "not found" for a type that is none of the four kinds.
+// extension", StoreFailure::CannotRead (see OpenRegistrationFrame), or a failure of a save
+// (file_save.h); "not found" for a type that is none of the four kinds.
 bool SetPackerExtensions(const TcContext& context, const PluginEntry& entry, const std::vector<std::wstring>& enabled,
                          const std::vector<std::wstring>& disabled, std::wstring& error,
                          const std::vector<ExtFlags>& extFlags = {});

@@ -27,7 +27,7 @@ bool MoveKeyedLine(IniFile& file, const std::wstring& section, const std::wstrin
 // Gives an enabled lister, content or file-system plugin a new 0-based position; out-of-range
 // positions mean first or last. Errors: "order" (a packer), "wincmd.ini", "not found", a file that
 // holds the section (or, for a file-system plugin, [FileSystemPlugins64]) and cannot be read (see
-// OpenRegistrationFrame), or a file's save message.
+// OpenRegistrationFrame), or a failure of a save (file_save.h).
 bool MovePlugin(const TcContext& context, const PluginEntry& entry, int32_t position, std::wstring& error);
 
 // A whole new order of one type, written with one read and one save of each file: the section is read

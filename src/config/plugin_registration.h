@@ -12,9 +12,9 @@
 // `path` is the plugin file's absolute path; it is stored as %COMMANDER_PATH%\... when the context's
 // storePathWithVariable is set and it lies in Total Commander's folder. `fileSystemName` is read for
 // file-system plugins, `detect` for lister and content plugins, `extensions` for packers.
-// Errors: "wincmd.ini", "no extension", or a file's save message; "not found" for a type that is none
-// of the four kinds, as in every registration change; "<file>: cannot hold <path>" when the file that
-// holds the section is a code-page file whose code page lacks a character of the stored path (it
+// Errors: "wincmd.ini", "no extension", or a failure of a save (file_save.h); "not found" for a type
+// that is none of the four kinds, as in every registration change; StoreFailure::CannotHold (the file,
+// and the path as `other`) when the file that holds the section is a code-page file whose code page lacks a character of the stored path (it
 // would read back as another path). Hand in the path that RegistrablePath gave.
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,

@@ -33,8 +33,8 @@ struct Registrations {
 // change of another thread is seen half saved; a caller that decides on the paths and then changes
 // files holds the lock itself around both (it is re-entrant).
 //
-// False, with `registrations` empty and the error of the configuration lock or "<file>: cannot read
-// (<code>)", when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
+// False, with `registrations` empty and the error of the configuration lock or StoreFailure::CannotRead,
+// when the lock is not had or wincmd.ini or a file that holds one of the plugin sections
 // cannot be read: the list would be partial, and a file missing from it would look unused.
 bool RegisteredPlugins(const TcContext& context, Registrations& registrations, std::wstring& error);
 // The same, with the files read into `files` (whose mainPath is wincmd.ini): what the caller reads

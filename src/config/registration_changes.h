@@ -3,11 +3,15 @@
 // every line of it, storing its paths in the %COMMANDER_PATH% or the absolute form, and storing a
 // new detect string. Each call opens the files afresh, edits lines, saves and forgets everything.
 //
+// Each is a RunRegistrationChange: made again on a fresh reading when another program wrote one of its
+// files meanwhile. The plugin's lines are those that name its file (a file-system plugin's, those of
+// its root name that name its file), so that another plugin under the same name is never touched.
+//
 // Failures return false and replace the error text with one of the tokens "wincmd.ini", "not
-// found", "detect", "<file>: cannot read (<code>)" for a file that holds one of the sections read and
-// cannot be read (see OpenRegistrationFrame), or a file's save message; on success the error text is
-// left alone. A record whose
-// type is none of the four kinds is "not found" in every operation, before any file is opened.
+// found", "detect", StoreFailure::CannotRead for a file that holds one of the sections read and
+// cannot be read (see OpenRegistrationFrame), or a failure of a save (file_save.h); on success the
+// error text is left alone. A record whose type is none of the four kinds is "not found" in every
+// operation, before any file is opened.
 
 #include "config/plugin_records.h"
 #include "config/tc_context.h"

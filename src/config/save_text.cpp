@@ -106,13 +106,15 @@ bool WriteSaveText(HANDLE file, const SaveText& text, std::string& buffer, uint6
                    uint64_t limit) {
     const std::string_view read = text.read ? std::string_view(text.read->bytes()) : std::string_view();
     bool ok = true;
+    // A write that the system took only in part is carried on, so that a failure brings its reason.
     auto write = [&](std::string_view bytes) {
-        if (!ok || bytes.empty()) return;
-        DWORD written = 0;
-        ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-             written == bytes.size();
-        touched += written;
-        if (!ok) code = GetLastError();
+        while (ok && !bytes.empty()) {
+            DWORD written = 0;
+            ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written > 0;
+            if (!ok) code = GetLastError();
+            touched += written;
+            bytes.remove_prefix(written);
+        }
     };
     buffer.clear();
     for (const SavePiece& piece : text.pieces) {
