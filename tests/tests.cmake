@@ -111,6 +111,14 @@ add_test(NAME second_drive_letter
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set_tests_properties(second_drive_letter PROPERTIES TIMEOUT 300)
 
+# Changes cut off at random moments: the CutOffSave case ends a process in the middle of its changes
+# of a large wincmd.ini, again and again for most of a minute, and looks at what each end left. It is
+# disabled in the ordinary run.
+add_test(NAME cut_off_save
+  COMMAND config_tests --gtest_also_run_disabled_tests --gtest_filter=CutOffSave.*
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(cut_off_save PROPERTIES TIMEOUT 120)
+
 # The recycle-bin cases once more without a recycle bin: wine keeps it in $XDG_DATA_HOME/Trash, which
 # cannot be made below a file. The disabled NoRecycleBin cases run only here; they check that the bin
 # is missing.

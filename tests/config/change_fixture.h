@@ -4,6 +4,7 @@
 #include "config/config_lock.h"
 #include "config/plugin_records.h"
 #include "config/tc_context.h"
+#include "host_link/error_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,33 @@ struct ChangeFixture {
         return none;
     }
 };
+
+// The context of a Total Commander whose wincmd.ini is `wincmdIni`, its folder as Total Commander's.
+inline TcContext ContextOf(const std::wstring& wincmdIni) {
+    TcContext context;
+    context.wincmdIni = wincmdIni;
+    context.commanderPath = wincmdIni.substr(0, wincmdIni.find_last_of(L'\\'));
+    return context;
+}
+
+// The record of that name and state; one with the name and no path when there is none.
+inline PluginEntry FindEntry(const TcContext& context, PluginType type, const std::wstring& name, bool enabled) {
+    for (const PluginEntry& entry : LoadPluginEntries(context, type))
+        if (entry.name == name && entry.enabled == enabled) return entry;
+    PluginEntry none;
+    none.type = type;
+    none.name = name;
+    return none;
+}
+
+// The one way a change may fail while another program writes the file: it gave up, and the sentence
+// the user reads for it says that another program is changing the file.
+inline bool SaysAnotherProgramIsChangingIt(const std::wstring& error) {
+    std::wstring text = ConfigErrorText(error);
+    if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    auto has = [&](const wchar_t* part) { return text.find(part) != std::wstring::npos; };
+    return (has(L"another program") && has(L"changing")) || (has(L"anderes programm") && has(L"ändert"));
+}
 
 // The configuration lock of `path` held by another thread from the construction to Release (or the
 // end of the scope), as another change in the middle of its work holds it.

@@ -1,6 +1,6 @@
 // One change of the configuration at a time for each wincmd.ini: the lock's name follows the file,
 // however its path is spelled, and changes on several threads, or in two processes that name the file
-// by two drive letters, lose nothing.
+// by two drive letters or by two names that report two volume serial numbers, lose nothing.
 
 #include "config/config_lock.h"
 #include "config/plugin_order.h"
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <functional>
 #include <thread>
 
 TEST(ConfigLock, OneNameForEverySpellingOfOneFile) {
@@ -122,31 +123,10 @@ std::string SecondDriveIni() {
                   "[FileSystemPlugins]", "A=c:\\p\\a.wfx", "B=c:\\p\\b.wfx"});
 }
 
-TcContext ContextOf(const std::wstring& wincmdIni) {
-    TcContext context;
-    context.wincmdIni = wincmdIni;
-    context.commanderPath = wincmdIni.substr(0, wincmdIni.find_last_of(L'\\'));
-    return context;
-}
-
-PluginEntry FindEntry(const TcContext& context, PluginType type, const std::wstring& name, bool enabled) {
-    for (const PluginEntry& entry : LoadPluginEntries(context, type))
-        if (entry.name == name && entry.enabled == enabled) return entry;
-    PluginEntry none;
-    none.type = type;
-    none.name = name;
-    return none;
-}
-
-}  // namespace
-
-TEST(SecondDriveLetter, DISABLED_TwoProcessesThroughTwoDriveLettersLoseNothing) {
-    const std::wstring drive = EnvText(L"TOVREL_SECOND_DRIVE"), folder = EnvText(L"TOVREL_SECOND_DRIVE_FOLDER");
-    ASSERT_FALSE(drive.empty() || folder.empty()) << "run by tests/with-second-drive only";
-    const std::wstring own = folder + L"\\wincmd.ini", other = drive + L"\\wincmd.ini";
-    WriteBytes(own, SecondDriveIni());
-    ASSERT_EQ(ReadBytes(other), SecondDriveIni()) << "the second drive letter does not lead to the folder";
-
+// The two processes of SecondDriveLetterChild at once, one through each name of wincmd.ini; then
+// every change of both is in the file, and neither the file nor a backup beside one of its names
+// holds a NUL byte.
+void ChangeThroughTwoNames(const std::wstring& own, const std::wstring& other) {
     {
         ScopedEnv ini(L"TOVREL_CHILD_INI", own.c_str()), name(L"TOVREL_CHILD_NAME", L"a");
         ChildCase first("SecondDriveLetterChild.DISABLED_ChangesThroughOneName");
@@ -162,30 +142,80 @@ TEST(SecondDriveLetter, DISABLED_TwoProcessesThroughTwoDriveLettersLoseNothing) 
     EXPECT_EQ(listers.size(), static_cast<size_t>(3 + 2 * kRoundsPerProcess));
     for (const PluginEntry& entry : listers) EXPECT_TRUE(entry.enabled) << U8(entry.name);
     EXPECT_EQ(LoadPluginEntries(context, FileSystem).size(), 2u);
-    for (const std::wstring& file : {own, own + L".tovrel-bak"})
+    for (const std::wstring& file : {own, own + L".tovrel-bak", other + L".tovrel-bak"})
         EXPECT_EQ(ReadBytes(file).find('\0'), std::string::npos) << U8(file) << " holds a NUL byte";
 }
 
-// One process of the case above: its registrations, its own plugin switched off and on, its own
-// file-system plugin moved, all through the name of wincmd.ini it is given.
+}  // namespace
+
+TEST(SecondDriveLetter, DISABLED_TwoProcessesThroughTwoDriveLettersLoseNothing) {
+    const std::wstring drive = EnvText(L"TOVREL_SECOND_DRIVE"), folder = EnvText(L"TOVREL_SECOND_DRIVE_FOLDER");
+    ASSERT_FALSE(drive.empty() || folder.empty()) << "run by tests/with-second-drive only";
+    const std::wstring own = folder + L"\\wincmd.ini", other = drive + L"\\wincmd.ini";
+    WriteBytes(own, SecondDriveIni());
+    ASSERT_EQ(ReadBytes(other), SecondDriveIni()) << "the second drive letter does not lead to the folder";
+    ChangeThroughTwoNames(own, other);
+}
+
+// Under wine one file can report two volume serial numbers through two names: a name below the folder
+// of a drive letter made after the prefix started reports 0, a name on drive C: another number. A
+// hard link gives wincmd.ini, on drive C:, a second name through the second drive letter, and the two
+// processes change it through the two names.
+TEST(SecondDriveLetter, DISABLED_TwoProcessesThroughTwoVolumeSerialNumbersLoseNothing) {
+    const std::wstring drive = EnvText(L"TOVREL_SECOND_DRIVE"), folder = EnvText(L"TOVREL_SECOND_DRIVE_FOLDER");
+    ASSERT_FALSE(drive.empty() || folder.empty()) << "run by tests/with-second-drive only";
+    TempDir dir;
+    const std::wstring own = dir.Path(L"wincmd.ini"), other = drive + L"\\wincmd.ini";
+    WriteBytes(own, SecondDriveIni());
+    for (const std::wstring& file : {other, other + L".tovrel-bak"}) DeleteFileW(file.c_str());  // the case above's
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), own.c_str(), nullptr)) << GetLastError();
+    ASSERT_EQ(ReadBytes(folder + L"\\wincmd.ini"), SecondDriveIni())
+        << "the second drive letter does not lead to the folder";
+    // What the system tells of the file through each of its names, and the lock each name meets.
+    for (const std::wstring& name : {own, other, folder + L"\\wincmd.ini"}) {
+        const FileIdentity identity = QueryFileIdentity(name);
+        printf("%s: volume %08lX, index %08lX%08lX, lock %s\n", U8(name).c_str(), identity.volume, identity.indexHigh,
+               identity.indexLow, U8(ConfigLockName(name)).c_str());
+    }
+    const FileIdentity onC = QueryFileIdentity(own), onSecond = QueryFileIdentity(other);
+    ASSERT_TRUE(onC.indexHigh == onSecond.indexHigh && onC.indexLow == onSecond.indexLow) << "not one file";
+    ASSERT_NE(onC.volume, onSecond.volume) << "the system reports one volume serial number through both names";
+    ChangeThroughTwoNames(own, other);
+    for (const std::wstring& file : {other, other + L".tovrel-bak"}) DeleteFileW(file.c_str());
+}
+
+// One process of the cases above: its registrations, its own plugin switched off and on, its own
+// file-system plugin moved, all through the name of wincmd.ini it is given. A change that gives up
+// because the other process kept changing the file meanwhile is made again, as a user would.
 TEST(SecondDriveLetterChild, DISABLED_ChangesThroughOneName) {
     const std::wstring ini = EnvText(L"TOVREL_CHILD_INI"), name = EnvText(L"TOVREL_CHILD_NAME");
     ASSERT_FALSE(ini.empty() || name.empty());
     const TcContext context = ContextOf(ini);
     std::wstring upper = name;
     CharUpperW(&upper[0]);
-    int failed = 0;
-    auto check = [&](bool ok, const std::wstring& error) {
-        if (!ok && ++failed <= 5) ADD_FAILURE() << U8(name) << ": " << U8(error);
+    int failed = 0, madeAgain = 0;
+    auto make = [&](const std::function<bool(std::wstring&)>& change) {
+        std::wstring error;
+        for (int attempt = 1; !change(error); ++attempt) {
+            if (!SaysAnotherProgramIsChangingIt(error) || attempt == 20) {
+                if (++failed <= 5) ADD_FAILURE() << U8(name) << ": " << U8(error);
+                return;
+            }
+            ++madeAgain;
+        }
     };
     for (int i = 0; i < kRoundsPerProcess; ++i) {
-        std::wstring error;
-        check(RegisterPlugin(context, Lister, L"c:\\p\\" + name + L"-" + std::to_wstring(i) + L".wlx", L"", L"", {},
-                             error),
-              error);
-        check(SetPluginEnabled(context, FindEntry(context, Lister, L"toggled-" + name, true), false, error), error);
-        check(SetPluginEnabled(context, FindEntry(context, Lister, L"toggled-" + name, false), true, error), error);
-        check(MovePlugin(context, FindEntry(context, FileSystem, upper, true), i % 2, error), error);
+        const std::wstring path = L"c:\\p\\" + name + L"-" + std::to_wstring(i) + L".wlx";
+        make([&](std::wstring& error) { return RegisterPlugin(context, Lister, path, L"", L"", {}, error); });
+        for (bool enable : {false, true})
+            make([&](std::wstring& error) {
+                const PluginEntry toggled = FindEntry(context, Lister, L"toggled-" + name, !enable);
+                return SetPluginEnabled(context, toggled, enable, error);
+            });
+        make([&](std::wstring& error) {
+            return MovePlugin(context, FindEntry(context, FileSystem, upper, true), i % 2, error);
+        });
     }
     EXPECT_EQ(failed, 0);
+    printf("%s: %d changes made again\n", U8(name).c_str(), madeAgain);
 }

@@ -112,6 +112,20 @@ int ChildCase::Wait(DWORD ms) {
     return code_;
 }
 
+bool ChildCase::End() {
+    if (!process_) return false;
+    const bool running = WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+    if (running) TerminateProcess(process_, 99);
+    if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0)
+        ADD_FAILURE() << "child case " << name_ << " did not end";
+    DWORD code = static_cast<DWORD>(-1);
+    GetExitCodeProcess(process_, &code);
+    CloseHandle(process_);
+    process_ = nullptr;
+    code_ = static_cast<int>(code);
+    return running;
+}
+
 WriteLock::WriteLock(const std::wstring& path)
     : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << U8(path);

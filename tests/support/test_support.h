@@ -55,6 +55,9 @@ public:
     ChildCase& operator=(const ChildCase&) = delete;
     // The exit code; -1 when it could not start, or when it ran longer than `ms` (it is then ended).
     int Wait(DWORD ms = 60000);
+    // Ends it at once wherever it is, as a crash or a kill does (TerminateProcess), and waits until it
+    // is gone. False when it had ended already, or could not be started.
+    bool End();
 
 private:
     std::string name_;
