@@ -3,8 +3,8 @@
 
 #include "config/config_lock.h"
 #include "config/plugin_records.h"
+#include "config/store_error.h"
 #include "config/tc_context.h"
-#include "host_link/error_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +66,10 @@ inline PluginEntry FindEntry(const TcContext& context, PluginType type, const st
     return none;
 }
 
-// The one way a change may fail while another program writes the file: it gave up, and the sentence
-// the user reads for it says that another program is changing the file.
+// The one way a change may fail while another program writes the file: it gave up, having changed
+// nothing, as another program kept changing the file (the user reads that it is being changed).
 inline bool SaysAnotherProgramIsChangingIt(const std::wstring& error) {
-    std::wstring text = ConfigErrorText(error);
-    if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
-    auto has = [&](const wchar_t* part) { return text.find(part) != std::wstring::npos; };
-    return (has(L"another program") && has(L"changing")) || (has(L"anderes programm") && has(L"ändert"));
+    return IsStoreFailure(error, StoreFailure::ChangedElsewhere);
 }
 
 // The configuration lock of `path` held by another thread from the construction to Release (or the

@@ -112,7 +112,7 @@ TEST(CutOffSave, DISABLED_AChangeCutOffAtAnyMomentLeavesAWholeCopyOfTheFileBefor
     // The child counts its changes through the semaphore: one more as each begins.
     const std::wstring begins = L"Local\\tovrel-test-begins-" + std::to_wstring(GetCurrentProcessId());
     ScopedEnv childIni(L"TOVREL_CHILD_INI", ini.c_str()), childBegins(L"TOVREL_CHILD_BEGINS", begins.c_str());
-    int rounds = 0, cut = 0, withNul = 0, noCopyAfterKill = 0, noCopyAfterNext = 0;
+    int rounds = 0, cut = 0, withNul = 0, noCopyAfterKill = 0, noCopyAfterNext = 0, otherFailures = 0;
     std::string firstLoss;
     since = GetTickCount64();
     for (; rounds < 100 && GetTickCount64() - since < 45000; ++rounds) {
@@ -164,7 +164,12 @@ TEST(CutOffSave, DISABLED_AChangeCutOffAtAnyMomentLeavesAWholeCopyOfTheFileBefor
             ++noCopyAfterKill;
             if (firstLoss.empty()) firstLoss = what + ", no whole copy after the kill";
         }
+        // The next change either goes on, or finds the copy that the cut-off save left and stops,
+        // having written nothing, to say where it keeps that copy.
         const bool saved = SetPluginEnabled(context, other, false, error);
+        if (!saved && !IsStoreFailure(error, StoreFailure::Interrupted) && ++otherFailures <= 3)
+            ADD_FAILURE() << what << ": the next change failed: " << U8(error);
+        if (!saved && ReadBytes(ini) != file && ++otherFailures <= 3) ADD_FAILURE() << what << ": it wrote nonetheless";
         if (!copied()) {
             ++noCopyAfterNext;
             if (firstLoss.empty())
