@@ -167,12 +167,17 @@ ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFil
         held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
         JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
         if (!held_) return;
-        if (!file) file = OpenForIdentity(wincmdIni, keepFile, readable);
-        if (turn == 3 || LockNameOf(wincmdIni, file) == name) {
-            if (keepFile && readable) file_ = std::move(file);
-            return;
+        // A handle kept from before holds the name on its file all along; any other file may have
+        // taken the name meanwhile.
+        if (!file) {
+            file = OpenForIdentity(wincmdIni, keepFile, readable);
+            if (turn < 3 && LockNameOf(wincmdIni, file) != name) {
+                LetGo();
+                continue;
+            }
         }
-        LetGo();
+        if (keepFile && readable) file_ = std::move(file);
+        return;
     }
 }
 

@@ -143,14 +143,9 @@ bool ReadSteadyFileBytes(const std::wstring& path, HANDLE opened, std::string& b
         if (!own) return false;
         opened = own.Get();
     }
-    for (int reading = 1;; ++reading) {
-        LARGE_INTEGER start{};
-        if (reading > 1 && !SetFilePointerEx(opened, start, nullptr, FILE_BEGIN)) return false;
-        if (!ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &stamp)) return false;
-        // Nobody can write through another handle while this one is open; one that was open for
-        // writing before it is what the comparison is for.
-        if (reading == 3 || SameStamp(stamp, QueryOpenFileStamp(opened))) return true;
-    }
+    // Nobody can write through another handle while this one is open, and no handle that was open for
+    // writing before it can be: the file's bytes and stamp are read at one moment.
+    return ReadOpenFileBytes(opened, bytes, 0xFFFFFFFFul, &stamp);
 }
 
 bool PathExists(const std::wstring& path) {

@@ -64,9 +64,8 @@ constexpr unsigned long kBusyFileWaitMs = 1000;
 HANDLE OpenSteadyFile(const std::wstring& path);
 
 // Reads a file of the configuration whole, through `opened` when given (a handle from OpenSteadyFile,
-// at its start) or else opened with OpenSteadyFile, with its stamp. A reading during which the file
-// changed after all (its stamp before and after differ) is read again. False with the thread's last
-// error when it cannot be opened or read.
+// at its start) or else opened with OpenSteadyFile, with its stamp: what is read is what the file
+// held at one moment. False with the thread's last error when it cannot be opened or read.
 bool ReadSteadyFileBytes(const std::wstring& path, HANDLE opened, std::string& bytes, FileStamp& stamp);
 
 // True when the file or folder exists (its attributes can be read).

@@ -14,7 +14,8 @@ struct HeldFile {
     FileHandle handle;
     uint64_t touched = 0;  // its bytes from the start up to here may have changed
     bool written = false;
-    std::wstring newBackup;  // the copy of its old text, once written
+    std::wstring newBackup;     // the copy of its old text, once written
+    FileHandle newBackupHandle;  // open on it, to rename it without finding it by its name again
     std::wstring backupName;
 };
 
@@ -71,6 +72,24 @@ bool Hold(HeldFile& held, const FileToSave& step, StoreError& error) {
     return true;
 }
 
+// Gives an open file (opened with DELETE access) another name, replacing a file there. The system
+// takes the name in its own form: "\??\C:\..." or "\??\UNC\server\...".
+bool RenameOpenFile(HANDLE file, const std::wstring& path) {
+    const std::wstring full = FullFilePath(path);
+    std::wstring to;
+    if (full.rfind(L"\\\\?\\", 0) == 0) to = L"\\??\\" + full.substr(4);
+    else if (full.rfind(L"\\\\", 0) == 0) to = L"\\??\\UNC\\" + full.substr(2);
+    else to = L"\\??\\" + full;
+    const size_t bytes = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(bytes, 0);
+    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), info->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+}
+
 // A copy of the file's text as it is now, written beside it under its own name and renamed to
 // NewBackupPath once whole: a new backup there is always a whole copy. It gets the file's last-write
 // time and its hidden and system attributes, never the read-only one (it could not be replaced).
@@ -81,28 +100,27 @@ bool WriteNewBackup(HeldFile& held, std::string& buffer, StoreError& error) {
     const std::wstring part = held.backupName + L".part";
     const DWORD carried = step.read.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     const DWORD attributes = carried ? carried : FILE_ATTRIBUTE_NORMAL;
+    // Renamed through its own handle, kept open until the backup takes its name: finding a file by its
+    // name again costs more than all else a change does. Others may read it meanwhile (a listing that
+    // reads around a save under way).
+    const DWORD access = GENERIC_WRITE | DELETE, share = FILE_SHARE_READ;
+    FileHandle file(CreateFileW(part.c_str(), access, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    if (!file && SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(part.c_str()))
+        file.Reset(CreateFileW(part.c_str(), access, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    uint64_t touched = 0;
     unsigned long code = 0;
-    bool ok;
-    {
-        FileHandle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
-        if (!file && SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(part.c_str()))
-            file.Reset(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
-        uint64_t touched = 0;
-        const FILETIME time = AsFileTime(step.read.lastWrite);
-        ok = file && WriteSaveText(file.Get(), *step.onDisk, buffer, touched, code) &&
-             SetFileTime(file.Get(), nullptr, nullptr, &time);
-        if (!ok && code == 0) code = GetLastError();
-    }
-    if (ok && !MoveFileExW(part.c_str(), fresh.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        code = GetLastError();
-        ok = false;
-    }
+    const FILETIME time = AsFileTime(step.read.lastWrite);
+    const bool ok = file && WriteSaveText(file.Get(), *step.onDisk, buffer, touched, code) &&
+                    SetFileTime(file.Get(), nullptr, nullptr, &time) && RenameOpenFile(file.Get(), fresh);
     if (!ok) {
+        if (code == 0) code = GetLastError();
+        file.Reset();
         DeleteFileW(part.c_str());
         error = Failure(StoreFailure::NoBackup, step.path, code, held.backupName);
         return false;
     }
     held.newBackup = fresh;
+    held.newBackupHandle = std::move(file);
     return true;
 }
 
@@ -110,23 +128,25 @@ bool WriteNewBackup(HeldFile& held, std::string& buffer, StoreError& error) {
 // one). When it cannot take the name, the older backup stays and the new one goes.
 void KeepNewBackup(HeldFile& held) {
     if (held.newBackup.empty()) return;
-    const wchar_t* from = held.newBackup.c_str();
     const wchar_t* to = held.backupName.c_str();
-    bool kept = MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING);
+    const HANDLE copy = held.newBackupHandle.Get();
+    bool kept = RenameOpenFile(copy, held.backupName);
     if (!kept) {
         // A read-only older backup (as earlier versions could leave one) cannot be replaced as it is.
         const DWORD attributes = GetFileAttributesW(to);
         const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
             SetFileAttributesW(to, writable ? writable : FILE_ATTRIBUTE_NORMAL))
-            kept = MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING);
+            kept = RenameOpenFile(copy, held.backupName);
     }
-    if (!kept) DeleteFileW(from);
+    held.newBackupHandle.Reset();
+    if (!kept) DeleteFileW(held.newBackup.c_str());
     held.newBackup.clear();
 }
 
 void DropNewBackup(HeldFile& held) {
     if (held.newBackup.empty()) return;
+    held.newBackupHandle.Reset();
     DeleteFileW(held.newBackup.c_str());
     held.newBackup.clear();
 }
@@ -184,6 +204,19 @@ bool WriteStep(HeldFile& held, const FileToSave& step, std::string& buffer, unsi
     return ok;
 }
 
+// The stamp of a file just written with `text`: its size and index are known, its time is asked for.
+FileStamp WrittenStamp(const HeldFile& held, const SaveText& text) {
+    FileStamp stamp;
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(held.handle.Get(), FileBasicInfo, &basic, sizeof basic)) return stamp;
+    stamp.size = text.size;
+    stamp.lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
+    stamp.attributes = basic.FileAttributes;
+    stamp.index = held.first->read.index;
+    stamp.known = true;
+    return stamp;
+}
+
 // Whether the file holds exactly the old text (read through its hold).
 bool HoldsOldText(const HeldFile& held) {
     std::string bytes;
@@ -213,6 +246,7 @@ bool PutBack(HeldFile& held, std::string& buffer) {
 // Lets every hold go; a file the save made and put back goes with it.
 void LetGo(std::vector<HeldFile>& held, bool failed) {
     for (HeldFile& file : held) {
+        file.newBackupHandle.Reset();
         file.handle.Reset();
         if (failed && file.written && file.first && !file.first->read.known) DeleteFileW(file.first->path.c_str());
     }
@@ -275,7 +309,7 @@ bool SaveFiles(std::vector<FileToSave>& steps, std::wstring& error) {
     }
 
     if (ok) {
-        for (size_t i = 0; i < steps.size(); ++i) steps[i].saved = QueryOpenFileStamp(held[holdOfStep[i]].handle.Get());
+        for (size_t i = 0; i < steps.size(); ++i) steps[i].saved = WrittenStamp(held[holdOfStep[i]], *steps[i].text);
         for (HeldFile& file : held) KeepNewBackup(file);
         LetGo(held, false);
         return true;

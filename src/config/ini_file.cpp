@@ -215,8 +215,11 @@ IniFile* ConfigFiles::Open(const std::wstring& path, HANDLE opened) {
     auto file = std::make_unique<IniFile>();
     for (const std::wstring& copied : readSaveCopiesOf) {
         if (!SameFilePath(FullFilePath(copied), full)) continue;
-        // The copy of the text from before the save under way, when it is still there.
-        const FileHandle copy(OpenSteadyFile(NewBackupPath(path)));
+        // The copy of the text from before the save under way, when it is still there. It was whole
+        // when it took its name and is never written again: it may be read beside its writer's handle.
+        const FileHandle copy(CreateFileW(NewBackupPath(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (copy && file->Load(path, copy.Get())) {
             file->readFromSaveCopy = true;
             files.push_back(std::move(file));

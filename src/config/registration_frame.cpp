@@ -24,11 +24,12 @@ std::vector<std::wstring> SectionsRead(PluginType type, AlsoReads also) {
 // locks' names, after wincmd.ini's.
 bool LockRedirectTargets(RegistrationFrame& frame, const IniFile& main, const std::vector<std::wstring>& sections,
                          std::wstring& error) {
-    const std::wstring mainLock = ConfigLockName(main.path);
+    std::wstring mainLock;  // asked for only when there is a target: most configurations have none
     std::vector<std::pair<std::wstring, std::wstring>> byName;  // lock name, path
     for (const std::wstring& section : sections)
         for (const std::wstring& target : RedirectTargets(main, main.path, section)) {
             if (!PathExists(target)) continue;
+            if (mainLock.empty()) mainLock = ConfigLockName(main.path);
             std::wstring name = ConfigLockName(target);
             if (name == mainLock) continue;
             bool known = false;
