@@ -105,21 +105,22 @@ TEST(InstallFiles, CopyFolderTreeSkipsTheOtherBitnessOnlyWhenAsked) {
     for (const Case& c : cases) {
         UpdateSettings([&](ManagerSettings& s) { s.onlyOwnBitness = c.onlyOwn; });
         RemoveTree(dir.Path(L"out"));
-        std::wstring error = L"untouched";
-        EXPECT_TRUE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out"), error, c.machine));
+        FileFailure failure{FileStep::Write, L"untouched", L"", 0};
+        EXPECT_TRUE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out"), failure, c.machine));
         EXPECT_EQ(FilesBelow(dir.Path(L"out")), c.copied);
-        EXPECT_EQ(error, L"untouched");
+        EXPECT_EQ(failure.path, L"untouched");
     }
     ApplySettings(saved);
 
     // A source that does not exist copies nothing and succeeds; a target that cannot be written
     // reports the last failing file and goes on with the others.
-    std::wstring error;
-    EXPECT_TRUE(CopyFolderTree(dir.Path(L"none"), dir.Path(L"empty"), error));
+    FileFailure failure;
+    EXPECT_TRUE(CopyFolderTree(dir.Path(L"none"), dir.Path(L"empty"), failure));
     EXPECT_TRUE(FileExistsW(dir.Path(L"empty")));
     WriteBytes(dir.Path(L"out2\\sub"), "a file where the folder should be");
-    EXPECT_FALSE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out2"), error));
-    EXPECT_EQ(error.find(dir.Path(L"out2\\sub\\")), 0u) << U8(error);
+    EXPECT_FALSE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out2"), failure));
+    EXPECT_EQ(failure.step, FileStep::Write);
+    EXPECT_EQ(failure.path.find(dir.Path(L"out2\\sub\\")), 0u) << U8(failure.path);
     EXPECT_TRUE(FileExistsW(dir.Path(L"out2\\a.wlx64")));
 }
 
