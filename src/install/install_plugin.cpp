@@ -19,7 +19,6 @@
 #include "install/install_journal.h"
 #include "install/install_messages.h"
 #include "install/install_targets.h"
-#include "install/plain_places.h"
 #include "install/taken_registrations.h"
 #include "install/used_files.h"
 #include "settings/language.h"
@@ -53,13 +52,20 @@ bool IsFolderPath(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Shows as a plain file: no folder, and no link, which could lead anywhere (the copy skips links).
+bool ShowsAsPlainFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 // The `file` and `file64` of a pluginst.inf come from a downloaded archive: each is taken only when it
 // names a plugin file inside the extracted folder. Anything else (a path that leaves the folder,
 // another extension, a folder, a link) counts as not given.
 bool IsPluginFileInside(const std::wstring& folder, const std::wstring& file) {
     if (file.empty() || PluginTypeFromExtension(FileExtension(file)) < 0) return false;
     const std::wstring full = folder + L"\\" + file;
-    return IsStrictlyBelow(IdentifyPath(full), IdentifyPath(folder)) && IsPlainFile(full);
+    return IsStrictlyBelow(IdentifyPath(full), IdentifyPath(folder)) && ShowsAsPlainFile(full);
 }
 
 // The first file of the folder's top level (in the order the file system lists them) with a plugin

@@ -14,7 +14,8 @@
 
 enum InstallResult : int {
     Installed = 0,  // copied and registered (or, for a plugin registered already, updated); installedName is set
-    Failed = 1,     // stopped; message holds the reason, and the plugins folder is as it was
+    Failed = 1,     // stopped; message holds the reason, and the plugins folder is as it was (what could
+                    // not be put back is told in the message too)
     Cancelled = 2,  // the user answered No, or cancelled the question for a packer's extensions
 };
 

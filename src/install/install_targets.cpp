@@ -13,8 +13,21 @@
 
 namespace {
 
-bool IsOneOf(const PathIdentity& place, const std::vector<PathIdentity>& places) {
-    for (const PathIdentity& other : places)
+// The configuration's places, apart as they are there or not.
+struct ConfigurationByPresence {
+    std::vector<PathIdentity> there, notThere;
+};
+
+// Whether the target is one of the configuration's places. A target that is not there can only be
+// one that is not there either, spelled alike; one that is there is compared by identity.
+bool IsConfiguration(const std::wstring& target, const ConfigurationByPresence& configuration) {
+    const PathIdentity place = IdentifyPath(target);
+    if (!PathExists(target)) {
+        for (const PathIdentity& other : configuration.notThere)
+            if (SameFilePath(place.longPath, other.longPath)) return true;
+        return false;
+    }
+    for (const PathIdentity& other : configuration.there)
         if (SamePlace(place, other)) return true;
     return false;
 }
@@ -25,14 +38,14 @@ bool IsLinkAttribute(DWORD attributes) {
 
 struct Planner {
     const InstallWrites& writes;
-    const std::vector<PathIdentity>& configuration;
+    ConfigurationByPresence configuration;
     std::vector<LeftPlace>& left;
     std::wstring ownFile, ownTwin;  // full paths of the plugin's file and twin in the target folder
     std::wstring message;           // set when the install is refused
 
     // The plugin's own file or twin is written only where it may be; false (refused) otherwise.
     bool CheckOwn(const std::wstring& target) {
-        if (IsOneOf(IdentifyPath(target), configuration)) message = FileIsConfigurationText(target);
+        if (IsConfiguration(target, configuration)) message = FileIsConfigurationText(target);
         else if (IsLinkedFile(target)) message = FileIsLinkText(target);
         return message.empty();
     }
@@ -69,7 +82,7 @@ struct Planner {
                 if (!CheckOwn(to)) return false;
                 continue;
             }
-            if (IsOneOf(IdentifyPath(to), configuration)) left.push_back({to, LeftBecause::Configuration});
+            if (IsConfiguration(to, configuration)) left.push_back({to, LeftBecause::Configuration});
             else if (IsLinkedFile(to)) left.push_back({to, LeftBecause::Link});
             else if (writes.sharedFolder && PathExists(to)) left.push_back({to, LeftBecause::OtherPlugin});
         } while (FindNextFileW(find.Get(), &data));
@@ -99,8 +112,10 @@ bool PlanInstallWrites(const InstallWrites& writes, const std::vector<PathIdenti
         message = FolderIsLinkText(writes.targetFolder);
         return false;
     }
-    Planner planner{writes, configuration, left, FullFilePath(writes.targetFolder + L"\\" + writes.pluginFile),
-                    std::wstring(), std::wstring()};
+    Planner planner{writes, {}, left, FullFilePath(writes.targetFolder + L"\\" + writes.pluginFile), std::wstring(),
+                    std::wstring()};
+    for (const PathIdentity& place : configuration)
+        (PathExists(place.longPath) ? planner.configuration.there : planner.configuration.notThere).push_back(place);
     planner.ownTwin = PluginTwinPath(planner.ownFile);
     const bool allowed = writes.extractionFolder.empty() ? planner.CheckDropped()
                                                          : planner.Walk(writes.extractionFolder, writes.targetFolder);

@@ -148,6 +148,23 @@ TEST(InstallFiles, CopyFileReplacingMovesAnInUseTargetAside) {
     EXPECT_EQ(ReadBytes(dir.Path(L"x.wlx.old")), "old");
 }
 
+TEST(InstallFiles, AnOldFileThatIsALinkIsNeverDeleted) {
+    // The target is in use, and its ".old" place holds a link to a file of the user's: deleting it to
+    // make room would delete the user's file under wine. The copy fails instead.
+    TempDir dir, user;
+    WriteBytes(dir.Path(L"new.wlx"), "new");
+    WriteBytes(dir.Path(L"x.wlx"), "old");
+    WriteBytes(user.Path(L"letter.txt"), "the user's");
+    FileLink link(dir.Path(L"x.wlx.old"), user.Path(L"letter.txt"));
+    ASSERT_TRUE(link.made);
+    {
+        HeldFile loaded(dir.Path(L"x.wlx"), FILE_SHARE_READ | FILE_SHARE_DELETE);
+        EXPECT_FALSE(CopyFileReplacing(dir.Path(L"new.wlx"), dir.Path(L"x.wlx")));
+    }
+    EXPECT_EQ(ReadBytes(user.Path(L"letter.txt")), "the user's");
+    EXPECT_EQ(ReadBytes(dir.Path(L"x.wlx")), "old");
+}
+
 TEST(InstallFiles, AFailedReplacementKeepsTheOldFile) {
     // The source cannot be read while the target is in use: the second copy fails after the rename,
     // and the old file must be back in its place, with no .old file that the start-up clean-up would

@@ -57,17 +57,28 @@ TEST(TakeBack, OldContentThatCannotBePutBackIsKeptAndNamed) {
 TEST(TakeBack, AFileMovedAsideIsPutBackInItsPlace) {
     // An older copy of Viewer that Total Commander has loaded is replaced by moving it aside; then
     // wincmd.ini cannot be written, and the install fails.
-    InstallHost setup(kBaseIni, kQuiet);
-    const std::wstring loaded = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
-    WriteBytes(loaded, "older copy");
-    {
-        HeldFile dll(loaded, FILE_SHARE_READ | FILE_SHARE_DELETE);
-        WriteLock locked(setup.tc.Ini());
-        EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_WRITEERROR);
+    // A ".old" left by an earlier replacement makes room for it.
+    for (bool leftover : {false, true}) {
+        InstallHost setup(kBaseIni, kQuiet);
+        const std::wstring loaded = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+        WriteBytes(loaded, "older copy");
+        if (leftover) WriteBytes(loaded + L".old", "the copy before");
+        {
+            HeldFile dll(loaded, FILE_SHARE_READ | FILE_SHARE_DELETE);
+            WriteLock locked(setup.tc.Ini());
+            EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_WRITEERROR);
+        }
+        EXPECT_EQ(ReadBytes(loaded), "older copy") << leftover;
+        if (leftover) {
+            EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")),
+                      (std::vector<std::wstring>{L"Viewer\\Viewer.wlx64", L"Viewer\\Viewer.wlx64.old"}));
+            EXPECT_EQ(ReadBytes(loaded + L".old"), "the copy before");
+        } else {
+            EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), std::vector<std::wstring>{L"Viewer\\Viewer.wlx64"});
+        }
+        EXPECT_EQ(setup.Ini(), kBaseIni);
+        EXPECT_TRUE(setup.temp.Entries().empty()) << leftover;
     }
-    EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx")), std::vector<std::wstring>{L"Viewer\\Viewer.wlx64"});
-    EXPECT_EQ(ReadBytes(loaded), "older copy");
-    EXPECT_EQ(setup.Ini(), kBaseIni);
 }
 
 TEST(TakeBack, ReadOnlyFilesLeaveNoUndoFolder) {
