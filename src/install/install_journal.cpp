@@ -110,9 +110,7 @@ void TakeBackFile(InstallJournal::File& file, std::vector<FileFailure>& failures
 }  // namespace
 
 InstallJournal::~InstallJournal() {
-    if (finished) return;
-    if (!committed) TakeBackInstall(*this);
-    DropCopies(*this);
+    if (!finished) TakeBackInstall(*this);
 }
 
 bool MakeFolderRecorded(InstallJournal& journal, const std::wstring& folder) {

@@ -46,9 +46,9 @@ std::wstring LeftPlacesText(const std::vector<LeftPlace>& left, LeftBecause beca
                           paths);
         case LeftBecause::Configuration:
             return Listed(UiText(L"Diese Dateien des Archivs wurden nicht kopiert: Ihre Plätze im Ordner des Plugins "
-                                 L"gehören zur Konfiguration von Total Commander (wincmd.ini, die Dateien, in die ihre "
-                                 L"Abschnitte umgeleitet sind, deren Sicherungen, fsplugin.ini), die eine Installation "
-                                 L"nie überschreibt:",
+                                 L"gehören zur Konfiguration von Total Commander (wincmd.ini, die Dateien, in die Abschnitte "
+                                 L"von wincmd.ini umgeleitet sind, deren Sicherungen, fsplugin.ini), die eine "
+                                 L"Installation nie überschreibt:",
                                  L"These files of the archive were not copied: their places in the plugin's folder "
                                  L"belong to Total Commander's configuration (wincmd.ini, the files its sections are "
                                  L"redirected to, their backups, fsplugin.ini), which an install never writes over:"),
@@ -56,7 +56,7 @@ std::wstring LeftPlacesText(const std::vector<LeftPlace>& left, LeftBecause beca
         case LeftBecause::Link:
             return Listed(UiText(L"Diese Dateien des Archivs wurden nicht kopiert: Ihre Plätze im Ordner des Plugins "
                                  L"nehmen Verknüpfungen zu anderen Orten ein oder Dateien, die anderswo noch einen "
-                                 L"Namen haben (feste Verknüpfungen), durch die eine Installation nie schreibt:",
+                                 L"Namen haben (Hardlinks), durch die eine Installation nie schreibt:",
                                  L"These files of the archive were not copied: their places in the plugin's folder are "
                                  L"taken by links to other places, or by files that also have another name elsewhere "
                                  L"(hard links), which an install never writes through:"),
@@ -153,7 +153,7 @@ std::wstring FolderIsLinkText(const std::wstring& folder) {
 
 std::wstring FileIsLinkText(const std::wstring& file) {
     return UiText(L"Die Datei des Plugins in seinem Ordner ist eine Verknüpfung zu einer anderen Datei oder hat anderswo "
-                  L"noch einen Namen (feste Verknüpfung). Eine Installation schreibt nie durch sie hindurch; es wurde "
+                  L"noch einen Namen (Hardlink). Eine Installation schreibt nie durch sie hindurch; es wurde "
                   L"nichts kopiert:",
                   L"The plugin's file in its folder is a link to another file, or also has another name elsewhere (a "
                   L"hard link). An install never writes through it, so nothing was copied:") +
