@@ -10,6 +10,7 @@
 #include "host_link/fault_guard.h"
 #include "host_link/fs_interface.h"
 #include "host_link/host.h"
+#include "install/install_messages.h"
 #include "install/install_plugin.h"
 #include "install/used_files.h"
 #include "settings/language.h"
@@ -27,36 +28,6 @@ int ReportProgress(const WCHAR* localName, const WCHAR* remoteName, int percent)
     std::vector<WCHAR> target = WritableText(remoteName ? remoteName : L"");
     GuardPause pause;  // the host's code
     return Host.ProgressProcW(Host.PluginNr, source.data(), target.data(), percent);
-}
-
-std::wstring InstalledText(const std::wstring& name) {
-    return std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
-           UiText(L" wurde erfolgreich installiert.", L" was installed successfully.") + L"\r\n\r\n" +
-           UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
-}
-
-// A plugin that was registered already: its files were replaced, its registration kept.
-std::wstring UpdatedText(const std::wstring& name, const InstallDetails& details) {
-    std::wstring text = std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + name + L"\"" +
-                        UiText(L" war schon angemeldet und wurde aktualisiert; seine Anmeldung blieb, wie sie war.",
-                               L" was registered already and has been updated; its registration was kept as it was.");
-    if (details.switchedOff)
-        text += std::wstring(L" ") + UiText(L"Es ist ausgeschaltet: In seinen Eigenschaften (Enter) lässt es sich "
-                                            L"einschalten.",
-                                            L"It is switched off: it can be switched on in its properties (Enter).");
-    return text + L"\r\n\r\n" +
-           UiText(L"Total Commander übernimmt es nach einem Neustart.", L"Total Commander picks it up after a restart.");
-}
-
-// Files of the archive that another registered plugin's folder already held, and that stayed.
-std::wstring KeptFilesText(const std::vector<std::wstring>& files) {
-    std::wstring text = UiText(L"Der Ordner wird mit einem anderen angemeldeten Plugin geteilt; diese Dateien des "
-                               L"Archivs waren dort schon vorhanden und blieben, wie sie waren:",
-                               L"The folder is shared with another registered plugin; these files of the archive were "
-                               L"there already and were left as they were:");
-    text += L"\r\n";
-    for (const std::wstring& file : files) text += L"\r\n" + file;
-    return text;
 }
 
 // The source of a move goes once the plugin is installed, unless it is the installed file itself (the
@@ -100,15 +71,9 @@ int PutFile(const WCHAR* localName, const WCHAR* remoteName, int copyFlags) {
     ReportProgress(localName, remoteName, 100);
     if (copyFlags & FS_COPYFLAGS_MOVE) DeleteMovedSource(localName, details.sourceIsInstalled);
     NotifyRestartOnce();
-    // The confirmation goes the same way as a warning: the host's message, else a message box. What the
-    // user would not expect (a plugin left switched off, files that were not replaced) is told whatever
-    // the setting says.
-    const bool unexpected = details.switchedOff || !details.keptFiles.empty();
-    if (CurrentSettings().messageAfterInstall || unexpected) {
-        std::wstring text = details.updated ? UpdatedText(installedName, details) : InstalledText(installedName);
-        if (!details.keptFiles.empty()) text += L"\r\n\r\n" + KeptFilesText(details.keptFiles);
-        ShowMessage(text);
-    }
+    // The confirmation goes the same way as a warning: the host's message, else a message box.
+    const std::wstring report = InstallReportText(installedName, details);
+    if (!report.empty()) ShowMessage(report);
     return FS_FILE_OK;
 }
 

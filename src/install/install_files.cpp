@@ -3,10 +3,13 @@
 #include "config/file_io.h"
 #include "config/string_helpers.h"
 #include "config/win_handles.h"
+#include "install/plain_places.h"
 #include "settings/manager_settings.h"
 
 #include <windows.h>
 #include <shellapi.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,23 +19,32 @@ bool IsPluginExtension(const std::wstring& extension) {
 
 }  // namespace
 
-bool CopyFileReplacing(const std::wstring& source, const std::wstring& target) {
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target, MoveAside* moveAside) {
     if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
     const DWORD copyError = GetLastError();
     if (copyError != ERROR_SHARING_VIOLATION && copyError != ERROR_ACCESS_DENIED) return false;
 
-    // The target is loaded: move it aside and copy again.
+    // The target is loaded: move it aside and copy again. An older ".old" makes room, unless it may be
+    // the user's (under wine, deleting a link deletes the file it leads to).
     const std::wstring old = target + L".old";
-    DeleteFileW(old.c_str());
+    if (PathExists(old)) {
+        if (IsLinkedFile(old)) {
+            SetLastError(copyError);
+            return false;
+        }
+        if (moveAside && moveAside->beforeDeletingOld && !moveAside->beforeDeletingOld(old)) return false;
+        DeleteFileW(old.c_str());
+    }
     if (!MoveFileExW(target.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         SetLastError(copyError);
         return false;
     }
+    if (moveAside) moveAside->movedAside = true;
     if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return true;
     // The second copy may have left a partial target: the old file goes back over it, so the ".old"
     // file that the start-up clean-up deletes is never the only copy.
     const DWORD secondError = GetLastError();
-    MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) && moveAside) moveAside->movedAside = false;
     SetLastError(secondError);
     return false;
 }
@@ -46,8 +58,8 @@ bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& plu
     return PathExists(sourceFolder + L"\\" + PluginTwinPath(pluginFile));
 }
 
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
-                    unsigned short ownMachine, InstallJournal* journal, const std::vector<PathIdentity>& keep) {
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, FileFailure& failure,
+                    unsigned short ownMachine, InstallJournal* journal, const std::vector<std::wstring>& leave) {
     if (journal) MakeFolderRecorded(*journal, targetFolder);
     else CreateDirectoryW(targetFolder.c_str(), nullptr);
     WIN32_FIND_DATAW data;
@@ -60,19 +72,16 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;  // links are not followed
         const std::wstring from = sourceFolder + L"\\" + name;
         const std::wstring to = targetFolder + L"\\" + name;
+        if (std::find(leave.begin(), leave.end(), to) != leave.end()) continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!CopyFolderTree(from, to, error, ownMachine, journal, keep)) allCopied = false;
+            if (!CopyFolderTree(from, to, failure, ownMachine, journal, leave)) allCopied = false;
             continue;
         }
         if (CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, name, ownMachine)) continue;
-        if (!keep.empty()) {
-            const PathIdentity written = IdentifyPath(to);
-            bool kept = false;
-            for (const PathIdentity& file : keep) kept = kept || SamePlace(written, file);
-            if (kept) continue;
-        }
-        if (!(journal ? CopyFileRecorded(*journal, from, to) : CopyFileReplacing(from, to))) {
-            error = FileErrorText(to, GetLastError());
+        if (journal) {
+            if (!CopyFileRecorded(*journal, from, to, failure)) allCopied = false;
+        } else if (!CopyFileReplacing(from, to)) {
+            failure = FileFailure{FileStep::Write, to, std::wstring(), GetLastError()};
             allCopied = false;
         }
     } while (FindNextFileW(find.Get(), &data));
@@ -152,16 +161,4 @@ bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginF
     bitnessText = has32 && has64 ? L"32+64" : has64 ? L"64" : has32 ? L"32" : L"?";
     if (!has32 && !has64) return true;
     return IsMachine64Bit(ownMachine) ? has64 : has32;
-}
-
-std::wstring FileErrorText(const std::wstring& path, unsigned long code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && IsWhitespaceChar(text.back())) text.pop_back();
-    const std::wstring number = L"(" + std::to_wstring(code) + L")";
-    return path + (text.empty() ? L" " + number : L": " + text + L" " + number);
 }

@@ -10,13 +10,23 @@
 #include "config/plugin_file.h"
 #include "install/install_journal.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+// What CopyFileReplacing tells its caller on the way, so that the caller can take it back: before it
+// deletes an older ".old" file that stands where the target is to be moved aside (false stops the
+// copy, with the last error the hook left), and whether it moved the target aside.
+struct MoveAside {
+    std::function<bool(const std::wstring& old)> beforeDeletingOld;
+    bool movedAside = false;
+};
+
 // Copies source over target. When the target is in use (sharing violation or access denied) it is
-// moved aside to target + ".old" first; the ".old" file stays for the start-up clean-up. On false the
-// thread's last error tells why, and the old target is where it was.
-bool CopyFileReplacing(const std::wstring& source, const std::wstring& target);
+// moved aside to target + ".old" first; the ".old" file stays for the start-up clean-up. An older
+// ".old" there is deleted first, unless it is a link or another name of a file elsewhere: then the
+// copy fails. On false the thread's last error tells why, and the old target is where it was.
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target, MoveAside* moveAside = nullptr);
 
 // True when `pluginFile` (a name inside `sourceFolder`) is the other-bitness file of a pair whose
 // own-bitness file lies beside it: x.wlx with x.wlx64 beside it in the 64-bit build, x.wlx64 with
@@ -26,12 +36,13 @@ bool HasOwnBitnessTwin(const std::wstring& sourceFolder, const std::wstring& plu
 
 // Copies the tree below sourceFolder into targetFolder (created), skipping reparse points and, with
 // the OnlyOwnBitness setting, every file whose own-bitness twin lies beside it. Never stops early;
-// false when some file was not copied, `error` naming the last target that failed and its code.
+// false when some file was not copied, `failure` telling of the last one that failed.
 // With a journal, every folder and file it makes or replaces is recorded there (and a file whose old
-// bytes cannot be kept is not replaced); a target that is one of `keep` is left as it is.
-bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, std::wstring& error,
+// content cannot be kept is not replaced); a target file or folder whose path is one of `leave` (as
+// the copy spells it: the target folder and the tree's names) is left as it is, with all below it.
+bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& targetFolder, FileFailure& failure,
                     unsigned short ownMachine = OwnMachineType, InstallJournal* journal = nullptr,
-                    const std::vector<PathIdentity>& keep = {});
+                    const std::vector<std::wstring>& leave = {});
 
 // Where no recycle bin can take an item (network drives, some removable drives, items too large for
 // the bin) Windows destroys it instead. The user's files are destroyed only after Windows has asked
@@ -60,7 +71,3 @@ std::vector<std::wstring> SplitList(const std::wstring& text);
 // the plugin, or when none of the files could be classified.
 bool PluginBitness(const std::wstring& sourceFolder, const std::wstring& pluginFile, const std::wstring& pluginFile64,
                    std::wstring& bitnessText, unsigned short ownMachine = OwnMachineType);
-
-// "<path>: <the system's own text for the error> (<code>)"; without a text from the system,
-// "<path> (<code>)".
-std::wstring FileErrorText(const std::wstring& path, unsigned long code);

@@ -5,6 +5,7 @@
 #include "config/win_handles.h"
 #include "host_link/error_text.h"
 #include "install/install_files.h"
+#include "install/install_messages.h"
 #include "install/used_files.h"
 #include "settings/language.h"
 #include "tree/listings.h"
@@ -77,7 +78,7 @@ bool IsUsableFolderName(const std::wstring& name) {
     return !IsDeviceName(name.substr(0, name.find(L'.')));
 }
 
-std::wstring CodePageText(const std::wstring& path) { return ConfigErrorText(L"code page", path); }
+std::wstring CodePageText(const std::wstring& path) { return ConfigErrorText(L"code page", PlainPath(path)); }
 
 bool ChooseInstallFolder(const TcContext& context, ConfigFiles& read, PluginType type,
                          const InstallFolderRequest& request, const UsedFiles& used, std::wstring& targetFolder,
@@ -128,13 +129,13 @@ bool ChooseInstallFolder(const TcContext& context, ConfigFiles& read, PluginType
             case FolderUse::ReplacesOther:
                 message = std::wstring(UiText(L"Dabei würde eine Datei ersetzt, die ein anderes Plugin verwendet:",
                                               L"This would replace a file that another plugin uses:")) +
-                          L"\r\n\r\n" + replaced;
+                          L"\r\n\r\n" + PlainPath(replaced);
                 return false;
         }
     }
     message = FormatPlaceholders(UiText(L"Die Ordner \"{0}\" bis \"{1}\" gehören schon anderen Plugins.",
                                         L"The folders \"{0}\" to \"{1}\" belong to other plugins already."),
-                                 request.typeFolder + L"\\" + base,
+                                 PlainPath(request.typeFolder + L"\\" + base),
                                  base + L" (" + std::to_wstring(kLastSuffix) + L")");
     return false;
 }

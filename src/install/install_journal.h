@@ -1,27 +1,38 @@
 #pragma once
-// What an install changes in the plugins folder, kept so that an install that fails or is cancelled
-// after it began to copy leaves the folder as it found it: the folders and files it made, and the
-// old bytes of every file it replaced (copied into a temporary folder of the install's own before
-// the file is overwritten). Unless the install is committed, the journal's end takes everything back:
-// replaced files get their old bytes again, files it made are deleted, and folders it made are
-// removed once empty. The temporary copies are deleted either way.
+// What an install changes in the plugins folder, kept so that an install that fails after it began
+// to copy leaves every file as it found it: the folders and files it made, and for every file it
+// replaces, the file's content as it was (copied into a folder of the install's own in the temporary
+// folder before the file is first written), whether the file was moved aside to <file>.old because
+// it was in use, and the content of a <file>.old that stood there before.
+//
+// TakeBackInstall gives every replaced file its old content again (a file moved aside goes back
+// into its place itself), deletes the files the install made and removes the folders it made once
+// they are empty. The copies of old content go once they are not needed (when the install is
+// committed, or its file got its content back), with their folder; a copy whose file could not get
+// it back stays, and what TakeBackInstall returns names it.
+
+#include "install/install_messages.h"
 
 #include <string>
 #include <vector>
 
 struct InstallJournal {
-    struct Replaced {
+    struct File {
         std::wstring target;
-        std::wstring oldBytes;  // the copy of the target as it was
+        bool existed = false;       // false: the install made it
+        std::wstring oldContent;    // existed: the copy of its content as it was
+        bool movedAside = false;    // the file as it was waits at target + ".old", still the same file
+        std::wstring formerOld;     // the copy of a target + ".old" that stood there before; "" when none did
+        bool keepCopies = false;    // its old content could not be put back: the copies stay
     };
     std::vector<std::wstring> madeFolders;
-    std::vector<std::wstring> madeFiles;
-    std::vector<Replaced> replaced;
-    std::wstring copiesFolder;  // made when the first file is replaced
+    std::vector<File> files;
+    std::wstring copiesFolder;  // made when the first copy is needed
     bool committed = false;
+    bool finished = false;  // committed or taken back, and the copies not needed dropped
 
     InstallJournal() = default;
-    ~InstallJournal();
+    ~InstallJournal();  // takes back what was not committed (reporting to no one)
     InstallJournal(const InstallJournal&) = delete;
     InstallJournal& operator=(const InstallJournal&) = delete;
 };
@@ -30,14 +41,17 @@ struct InstallJournal {
 // is there afterwards.
 bool MakeFolderRecorded(InstallJournal& journal, const std::wstring& folder);
 
-// Copies source over target as CopyFileReplacing does, recording a new file, or first keeping a copy
-// of the file it replaces. On false (also when the old file cannot be kept) nothing was replaced, and
-// the thread's last error tells why.
-bool CopyFileRecorded(InstallJournal& journal, const std::wstring& source, const std::wstring& target);
+// Copies source over target as CopyFileReplacing does, first keeping what it replaces. On false
+// nothing was replaced, and `failure` tells what failed: keeping the old content, or the write.
+bool CopyFileRecorded(InstallJournal& journal, const std::wstring& source, const std::wstring& target,
+                      FileFailure& failure);
 
-// Deletes a file that the install itself put there (the archive's pluginst.inf), keeping it for the
-// taking back like a replaced one when it stood there before.
+// Deletes a file that this install wrote (the archive's pluginst.inf); a file it did not write stays.
 void DeleteFileRecorded(InstallJournal& journal, const std::wstring& target);
 
-// The install succeeded: what it changed stays.
+// The install succeeded: what it changed stays, and the copies go.
 void CommitInstall(InstallJournal& journal);
+
+// The install failed: everything it changed is taken back as far as it can be. What could not be,
+// with the places of the copies kept for it; empty when every file is as it was.
+std::vector<FileFailure> TakeBackInstall(InstallJournal& journal);

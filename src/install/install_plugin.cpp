@@ -17,6 +17,9 @@
 #include "install/install_files.h"
 #include "install/install_folder.h"
 #include "install/install_journal.h"
+#include "install/install_messages.h"
+#include "install/install_targets.h"
+#include "install/taken_registrations.h"
 #include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
@@ -49,8 +52,8 @@ bool IsFolderPath(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A plain file: no folder, and no link, which could lead anywhere.
-bool IsPlainFile(const std::wstring& path) {
+// Shows as a plain file: no folder, and no link, which could lead anywhere (the copy skips links).
+bool ShowsAsPlainFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
@@ -62,7 +65,7 @@ bool IsPlainFile(const std::wstring& path) {
 bool IsPluginFileInside(const std::wstring& folder, const std::wstring& file) {
     if (file.empty() || PluginTypeFromExtension(FileExtension(file)) < 0) return false;
     const std::wstring full = folder + L"\\" + file;
-    return IsStrictlyBelow(IdentifyPath(full), IdentifyPath(folder)) && IsPlainFile(full);
+    return IsStrictlyBelow(IdentifyPath(full), IdentifyPath(folder)) && ShowsAsPlainFile(full);
 }
 
 // The first file of the folder's top level (in the order the file system lists them) with a plugin
@@ -85,9 +88,10 @@ bool ScanForPluginFile(const std::wstring& folder, std::wstring& file, int& type
 
 // A plugin dropped from its own install folder is already in place: copying a file onto itself would
 // only move it aside and back.
-bool CopyIntoPlace(InstallJournal& journal, const std::wstring& source, const std::wstring& target) {
+bool CopyIntoPlace(InstallJournal& journal, const std::wstring& source, const std::wstring& target,
+                   FileFailure& failure) {
     if (SamePlace(IdentifyPath(source), IdentifyPath(target))) return true;
-    return CopyFileRecorded(journal, source, target);
+    return CopyFileRecorded(journal, source, target, failure);
 }
 
 const wchar_t* NoExtensionText() { return UiText(L"Keine Dateiendung angegeben.", L"No file extension given."); }
@@ -108,31 +112,6 @@ Answer AskForPackerExtensions(const std::wstring& pluginFile, std::vector<std::w
     return extensions.empty() ? Answer::Empty : Answer::Given;
 }
 
-// The files of the extracted tree that would land on a file already in the target folder, apart from
-// the plugin file and its twin: in a folder that another registered plugin also uses, they may be
-// that plugin's (its settings, its help), and stay as they are. Links are skipped as the copy skips
-// them.
-void FilesAlreadyThere(const std::wstring& source, const std::wstring& target, const std::vector<PathIdentity>& own,
-                       std::vector<std::wstring>& found) {
-    WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW((source + L"\\*").c_str(), &data));
-    if (!find) return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L".." || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-        const std::wstring to = target + L"\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            FilesAlreadyThere(source + L"\\" + name, to, own, found);
-            continue;
-        }
-        if (!PathExists(to)) continue;
-        const PathIdentity written = IdentifyPath(to);
-        bool isOwn = false;
-        for (const PathIdentity& file : own) isOwn = isOwn || SamePlace(written, file);
-        if (!isOwn) found.push_back(to);
-    } while (FindNextFileW(find.Get(), &data));
-}
-
 }  // namespace
 
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
@@ -146,7 +125,7 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
     if (!IsFolderPath(baseDir)) {
         message = std::wstring(UiText(L"Der Plugin-Ordner von Total Commander existiert nicht:",
                                       L"Total Commander's plugins folder does not exist:")) +
-                  L"\r\n\r\n" + baseDir;
+                  L"\r\n\r\n" + PlainPath(baseDir);
         return Failed;
     }
 
@@ -238,98 +217,112 @@ InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& install
         }
     }
 
-    // In a folder that another registered plugin also uses, an archive writes only what is new there
-    // and the plugin's own file and twin.
-    std::vector<PathIdentity> keep;
-    std::vector<std::wstring> kept;
-    if (!extraction.path.empty() && !OtherPluginsFiles(used, targetFolder, pluginFile).empty()) {
-        const std::wstring file = targetFolder + L"\\" + pluginFile;
-        FilesAlreadyThere(extraction.path, targetFolder, {IdentifyPath(file), IdentifyPath(PluginTwinPath(file))}, kept);
-        for (const std::wstring& path : kept) keep.push_back(IdentifyPath(path));
-    }
+    // Only the plugin's own files are written, and that is decided before anything is copied. In a
+    // folder that another registered plugin also uses, an archive writes only what is new there and the
+    // plugin's own file and twin.
+    std::vector<LeftPlace> left;
+    const InstallWrites writes{typeFolder,
+                               targetFolder,
+                               pluginFile,
+                               extraction.path,
+                               extraction.path.empty() ? sourceFolder : std::wstring(),
+                               !extraction.path.empty() && !OtherPluginsFiles(used, targetFolder, pluginFile).empty(),
+                               ownMachine};
+    if (!PlanInstallWrites(writes, ConfigurationPlaces(context, *read, false), left, message)) return Failed;
+    std::vector<std::wstring> leave;
+    for (const LeftPlace& place : left) leave.push_back(place.path);
+    if (details) details->leftPlaces = left;
 
-    // Everything the copy makes or replaces is taken back when the install does not end registered.
+    // Everything the copy makes or replaces is taken back when the install does not end registered,
+    // still under the lock; what cannot be is told after the failure.
     InstallJournal journal;
-    MakeFolderRecorded(journal, typeFolder);
-    if (!extraction.path.empty()) {
-        // The archive's pluginst.inf is copied with the tree and taken out again; a pluginst.inf that
-        // the folder held before is not the archive's.
-        const bool broughtInf = PathExists(extraction.path + L"\\pluginst.inf");
-        const bool copied = CopyFolderTree(extraction.path, targetFolder, message, ownMachine, &journal, keep);
-        const std::wstring inf = targetFolder + L"\\pluginst.inf";
-        bool infKept = false;
-        for (const PathIdentity& file : keep) infKept = infKept || SamePlace(file, IdentifyPath(inf));
-        if (broughtInf && !infKept) DeleteFileRecorded(journal, inf);
-        extraction.Recycle();
-        if (!copied) return Failed;
-    } else {
-        MakeFolderRecorded(journal, targetFolder);
-        if (!(CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine))) {
-            const std::wstring target = targetFolder + L"\\" + pluginFile;
-            if (!CopyIntoPlace(journal, localPath, target)) {
-                message = FileErrorText(target, GetLastError());
+    const InstallResult result = [&]() -> InstallResult {
+        MakeFolderRecorded(journal, typeFolder);
+        FileFailure failure;
+        if (!extraction.path.empty()) {
+            const bool copied = CopyFolderTree(extraction.path, targetFolder, failure, ownMachine, &journal, leave);
+            // The archive's pluginst.inf is copied with the tree and taken out again; one that the folder
+            // held and the copy left is not the archive's.
+            DeleteFileRecorded(journal, targetFolder + L"\\pluginst.inf");
+            extraction.Recycle();
+            if (!copied) {
+                message = FileFailureText(failure);
+                return Failed;
+            }
+        } else {
+            MakeFolderRecorded(journal, targetFolder);
+            if (!(CurrentSettings().onlyOwnBitness && HasOwnBitnessTwin(sourceFolder, pluginFile, ownMachine)) &&
+                !CopyIntoPlace(journal, localPath, targetFolder + L"\\" + pluginFile, failure)) {
+                message = FileFailureText(failure);
+                return Failed;
+            }
+            if (details)
+                details->sourceIsInstalled =
+                    SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
+            // The twin is what the other Total Commander loads: one left behind from an older version is
+            // as much a failure as the plugin file itself.
+            const std::wstring twin = PluginTwinPath(pluginFile);
+            if (PathExists(sourceFolder + L"\\" + twin) &&
+                !CopyIntoPlace(journal, sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin, failure)) {
+                message = FileFailureText(failure);
                 return Failed;
             }
         }
-        if (details)
-            details->sourceIsInstalled =
-                SamePlace(IdentifyPath(localPath), IdentifyPath(targetFolder + L"\\" + pluginFile));
-        // The twin is what the other Total Commander loads: one left behind from an older version is
-        // as much a failure as the plugin file itself.
-        const std::wstring twin = PluginTwinPath(pluginFile);
-        if (PathExists(sourceFolder + L"\\" + twin) &&
-            !CopyIntoPlace(journal, sourceFolder + L"\\" + twin, targetFolder + L"\\" + twin)) {
-            message = FileErrorText(targetFolder + L"\\" + twin, GetLastError());
+
+        // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers
+        // and queries that one.
+        if (!IsMachine64Bit(ownMachine) && CurrentSettings().onlyOwnBitness && IsSixtyFourName(pluginFile) &&
+            !PathExists(targetFolder + L"\\" + pluginFile) &&
+            PathExists(targetFolder + L"\\" + PluginTwinPath(pluginFile)))
+            pluginFile = PluginTwinPath(pluginFile);
+
+        // An update of a registered plugin: the files are new, the registration stays as it is.
+        if (existing.found) {
+            CommitInstall(journal);
+            if (details) {
+                details->updated = true;
+                details->switchedOff = !existing.enabled;
+            }
+            installedName = FileStem(pluginFile);
+            return Installed;
+        }
+
+        const std::wstring installedPath = targetFolder + L"\\" + pluginFile;
+        const std::wstring queryPath = OwnBitnessPluginFile(installedPath, ownMachine);
+        std::wstring fileSystemName = FileStem(pluginFile), detect;
+        switch (type) {
+            case Lister: detect = QueryPluginString(queryPath, "ListGetDetectString", ownMachine); break;
+            case Content: detect = QueryPluginString(queryPath, "ContentGetDetectString", ownMachine); break;
+            case FileSystem: {
+                std::wstring rootName = QueryPluginString(queryPath, "FsGetDefRootName", ownMachine);
+                if (!rootName.empty()) fileSystemName = rootName;
+                break;
+            }
+            default: break;
+        }
+
+        // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds (still
+        // as read: the lock has been held since).
+        std::wstring registeredPath;
+        if (!RegistrablePath(context, *read, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
+            message = ConfigErrorText(message, PlainPath(installedPath));
             return Failed;
         }
-    }
-
-    // A 32-bit Total Commander that copied the 32-bit file in place of a dropped "64" file registers
-    // and queries that one.
-    if (!IsMachine64Bit(ownMachine) && CurrentSettings().onlyOwnBitness && IsSixtyFourName(pluginFile) &&
-        !PathExists(targetFolder + L"\\" + pluginFile) && PathExists(targetFolder + L"\\" + PluginTwinPath(pluginFile)))
-        pluginFile = PluginTwinPath(pluginFile);
-
-    if (details) details->keptFiles = kept;
-
-    // An update of a registered plugin: the files are new, the registration stays as it is.
-    if (existing.found) {
-        CommitInstall(journal);
-        if (details) {
-            details->updated = true;
-            details->switchedOff = !existing.enabled;
+        // What the registration takes from other plugins, told from the same reading.
+        if (details && type == Packer) details->taken = TakenPackerExtensions(context, *read, extensions);
+        if (details && type == FileSystem) details->taken = TakenRootName(context, *read, fileSystemName);
+        if (!RegisterPlugin(context, static_cast<PluginType>(type), registeredPath, fileSystemName, detect,
+                            extensions, message)) {
+            message = ConfigErrorText(message, PlainPath(installedPath));
+            return Failed;
         }
+        CommitInstall(journal);
         installedName = FileStem(pluginFile);
         return Installed;
+    }();
+    if (result == Failed) {
+        const std::wstring notTakenBack = TakeBackText(TakeBackInstall(journal));
+        if (!notTakenBack.empty()) message += L"\r\n\r\n" + notTakenBack;
     }
-
-    const std::wstring installedPath = targetFolder + L"\\" + pluginFile;
-    const std::wstring queryPath = OwnBitnessPluginFile(installedPath, ownMachine);
-    std::wstring fileSystemName = FileStem(pluginFile), detect;
-    switch (type) {
-        case Lister: detect = QueryPluginString(queryPath, "ListGetDetectString", ownMachine); break;
-        case Content: detect = QueryPluginString(queryPath, "ContentGetDetectString", ownMachine); break;
-        case FileSystem: {
-            std::wstring rootName = QueryPluginString(queryPath, "FsGetDefRootName", ownMachine);
-            if (!rootName.empty()) fileSystemName = rootName;
-            break;
-        }
-        default: break;
-    }
-
-    // Asked again now that the folder exists: the spelling of the path that wincmd.ini holds (still
-    // as read: the lock has been held since).
-    std::wstring registeredPath;
-    if (!RegistrablePath(context, *read, static_cast<PluginType>(type), installedPath, registeredPath, message)) {
-        message = ConfigErrorText(message, installedPath);
-        return Failed;
-    }
-    if (!RegisterPlugin(context, static_cast<PluginType>(type), registeredPath, fileSystemName, detect, extensions,
-                        message)) {
-        message = ConfigErrorText(message, installedPath);
-        return Failed;
-    }
-    CommitInstall(journal);
-    installedName = FileStem(pluginFile);
-    return Installed;
+    return result;
 }

@@ -6,13 +6,16 @@
 // <plugin base folder>\<wlx|wcx|wdx|wfx>\<folder>, and it is registered in wincmd.ini.
 
 #include "config/plugin_file.h"
+#include "install/install_targets.h"
+#include "install/taken_registrations.h"
 
 #include <string>
 #include <vector>
 
 enum InstallResult : int {
     Installed = 0,  // copied and registered (or, for a plugin registered already, updated); installedName is set
-    Failed = 1,     // stopped; message holds the reason, and the plugins folder is as it was
+    Failed = 1,     // stopped; message holds the reason, and the plugins folder is as it was (what could
+                    // not be put back is told in the message too)
     Cancelled = 2,  // the user answered No, or cancelled the question for a packer's extensions
 };
 
@@ -25,17 +28,22 @@ struct InstallDetails {
     // files were updated and its registration kept as it was.
     bool updated = false;
     bool switchedOff = false;  // updated, and none of its registrations is active
-    // Files of the archive that stayed as they were, as the folder is shared with another registered
-    // plugin and they are not this plugin's own file or twin.
-    std::vector<std::wstring> keptFiles;
+    // Places of the plugin's folder that stayed as they were, and why (see install_targets): the
+    // archive's files of those places were not copied.
+    std::vector<LeftPlace> leftPlaces;
+    // What the registration took from other plugins: extensions of other packers, or the root name of
+    // another file-system plugin.
+    std::vector<TakenRegistration> taken;
 };
 
 // The temporary folder of an archive is always in the recycle bin when this returns. The out texts
 // are only assigned, never cleared. `ownMachine` is the processor type of the Total Commander that
 // loads the plugin (this build's, unless a test plays the other build).
 //
-// Nothing is copied before every question has been answered. An install that fails after it began
-// to copy takes back what it copied and puts back what it replaced. The configuration lock is held
-// from the choice of the folder to the registration, and never while the user is asked something.
+// Nothing is copied before every question has been answered, and nothing but the plugin's own files
+// is written (see install_targets). An install that fails after it began to copy takes back what it
+// copied and puts back what it replaced; what could not be is told after the message of the failure.
+// The configuration lock is held from the choice of the folder to the registration, and never while
+// the user is asked something.
 InstallResult InstallPlugin(const std::wstring& localPath, std::wstring& installedName, std::wstring& message,
                             unsigned short ownMachine = OwnMachineType, InstallDetails* details = nullptr);

@@ -5,6 +5,7 @@
 #include "config/tc_context.h"
 #include "config/win_handles.h"
 #include "install/install_files.h"
+#include "install/plain_places.h"
 #include "tree/listings.h"
 
 #include <windows.h>
@@ -21,6 +22,8 @@ bool IsRealFolderEntry(const WIN32_FIND_DATAW& data) {
     return IsFolderEntry(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// Only plain files are deleted: a ".old" that is a link, or another name of a file elsewhere, may be
+// the user's own file (and under wine, deleting a link deletes the file it leads to).
 void DeleteOldFilesIn(const std::wstring& pluginFolder) {
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((pluginFolder + L"\\*.old").c_str(), &data));
@@ -29,7 +32,9 @@ void DeleteOldFilesIn(const std::wstring& pluginFolder) {
         if (IsFolderEntry(data)) continue;
         const std::wstring name = data.cFileName;
         const std::wstring stem = name.size() < 4 ? name : name.substr(0, name.size() - 4);
-        if (PluginTypeFromExtension(FileExtension(stem)) >= 0) DeleteFileW((pluginFolder + L"\\" + name).c_str());
+        if (PluginTypeFromExtension(FileExtension(stem)) < 0) continue;
+        const std::wstring path = pluginFolder + L"\\" + name;
+        if (IsPlainFile(path)) DeleteFileW(path.c_str());
     } while (FindNextFileW(find.Get(), &data));
 }
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-// Deletes <plugin base folder>\<type folder>\<plugin folder>\<plugin file>.old for every plugin kind.
+// Deletes <plugin base folder>\<type folder>\<plugin folder>\<plugin file>.old for every plugin kind,
+// when it is a plain file in a real folder: no link, and nothing a link leads to, is ever deleted.
 // Files that cannot be deleted yet are tried again at the next start; nothing is reported.
 void CleanUpReplacedFiles();
 

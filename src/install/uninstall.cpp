@@ -11,6 +11,8 @@
 #include "host_link/host.h"
 #include "host_link/host_requests.h"
 #include "install/install_files.h"
+#include "install/install_messages.h"
+#include "install/plain_places.h"
 #include "install/used_files.h"
 #include "settings/language.h"
 #include "settings/manager_settings.h"
@@ -34,28 +36,28 @@ bool IsFolder(const std::wstring& path) {
 
 bool IsFile(const std::wstring& path) { return PathExists(path) && !IsFolder(path); }
 
-// True when the folder, or a folder between it and the type folder, is a link: it may lead anywhere.
-// The way up is walked to the folder that is the type folder by identity, so that a spelling of
-// another length (a substituted drive, a link above the type folder) checks every folder between
-// too; a way that never meets the type folder counts as a link.
-bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
-    while (!SamePlace(IdentifyPath(folder), typeFolder)) {
-        const DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+// The folder an install made for the plugin: the one directly below the type folder that the
+// plugin's folder lies in, however deep (an archive may hold the plugin in a subfolder of its own);
+// the plugin's folder itself when the way up never meets the type folder (IsOwnInstallFolder then
+// says no).
+std::wstring InstallFolderOf(const std::wstring& pluginFolder, const PathIdentity& typeFolder) {
+    std::wstring folder = IdentifyPath(pluginFolder).longPath;
+    for (;;) {
         const size_t root = PathRoot(folder).size();
         const size_t sep = folder.rfind(L'\\');
-        if (folder.size() <= root || sep == std::wstring::npos) return true;
-        folder.resize(sep < root ? root : sep);
+        if (folder.size() <= root || sep == std::wstring::npos) return pluginFolder;
+        std::wstring parent = folder.substr(0, sep < root ? root : sep);
+        if (SamePlace(IdentifyPath(parent), typeFolder)) return folder;
+        folder = std::move(parent);
     }
-    return false;
 }
 
 // The plugin's own install folder: strictly below its type folder (whatever the spelling, and with
 // "." and ".." parts resolved, so that a path cannot climb out), reached through no link, and neither
 // one of the folders the installation rests on nor above one of them.
-bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathIdentity& folder, PluginType type) {
+bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathIdentity& folder,
+                        const PathIdentity& typeFolder) {
     const std::wstring baseDir = context.PluginBaseDir(read);
-    const PathIdentity typeFolder = IdentifyPath(baseDir + L"\\" + PluginFileExtensions[type]);
     if (!IsStrictlyBelow(folder, typeFolder) || LinkOnTheWay(folder.longPath, typeFolder)) return false;
     std::vector<std::wstring> kept{context.commanderPath, DirectoryPart(context.wincmdIni), baseDir,
                                    PathRoot(folder.longPath)};
@@ -65,30 +67,14 @@ bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathI
     return true;
 }
 
-// The files holding configuration that exist: wincmd.ini, its redirect targets, their backups and
-// the manager's own fsplugin.ini.
-std::vector<PathIdentity> ExistingConfigurationFiles(const TcContext& context, ConfigFiles& read) {
-    std::vector<std::wstring> candidates = ConfigurationFiles(context, read);
-    candidates.push_back(SettingsIniPath());
-    std::vector<PathIdentity> files;
-    for (const std::wstring& path : candidates) {
-        if (path.empty() || !IsFile(path)) continue;
-        PathIdentity file = IdentifyPath(path);
-        bool known = false;
-        for (const PathIdentity& earlier : files) known = known || SamePlace(earlier, file);
-        if (!known) files.push_back(std::move(file));
-    }
-    return files;
-}
-
 bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
     for (const PathIdentity& other : files)
         if (SamePlace(file, other)) return true;
     return false;
 }
 
-// Moves the uninstalled plugin's files to the recycle bin: its own install folder as a whole when no
-// remaining registration uses a file in it, else its file and the twin beside it unless a remaining
+// Moves the uninstalled plugin's files to the recycle bin: its own install folder (the folder directly
+// below the type folder that it lies in) as a whole when no remaining registration uses a file in it, else its file and the twin beside it unless a remaining
 // registration uses them. A path that names no plugin file (a folder, another kind of file) is the
 // plugin's own in no sense: nothing on disk is touched. Neither is anything when the remaining
 // registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
@@ -104,11 +90,12 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
 
     // The folder is the plugin's own only while the plugin is in it: a folder whose plugin file is
     // long gone may hold the user's things by now. One that holds configuration stays.
-    const PathIdentity folder = IdentifyPath(PluginFolder(entry.path));
+    const PathIdentity typeFolder = IdentifyPath(context.PluginBaseDir(read) + L"\\" + PluginFileExtensions[entry.type]);
+    const PathIdentity folder = IdentifyPath(InstallFolderOf(PluginFolder(entry.path), typeFolder));
     const bool pluginThere = IsFile(entry.path) || IsFile(PluginTwinPath(entry.path));
-    const std::vector<PathIdentity> configuration = ExistingConfigurationFiles(context, read);
+    const std::vector<PathIdentity> configuration = ConfigurationPlaces(context, read, true);
     std::vector<std::wstring> keptConfiguration;
-    const bool ownFolder = pluginThere && IsOwnInstallFolder(context, read, folder, entry.type);
+    const bool ownFolder = pluginThere && IsOwnInstallFolder(context, read, folder, typeFolder);
     if (ownFolder)
         for (const PathIdentity& file : configuration)
             if (IsAtOrBelow(file, folder)) keptConfiguration.push_back(file.longPath);
@@ -131,7 +118,7 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
     if (shared) return PluginFiles::Shared;
     if (keptConfiguration.empty()) return PluginFiles::Removed;
     error.clear();
-    for (const std::wstring& path : keptConfiguration) error += (error.empty() ? L"" : L"\r\n") + path;
+    for (const std::wstring& path : keptConfiguration) error += (error.empty() ? L"" : L"\r\n") + PlainPath(path);
     return PluginFiles::ConfigurationKept;
 }
 
@@ -176,7 +163,7 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wst
                                         L"keine eigene Plugin-Datei.",
                                         L" was unregistered. Its files were left where they are: its path names no "
                                         L"plugin file of its own.") +
-                        L"\r\n\r\n" + entry.path);
+                        L"\r\n\r\n" + PlainPath(entry.path));
             return;
         case PluginFiles::Shared:
             ShowMessage(quoted + UiText(L" wurde abgemeldet. Seine Dateien wurden nicht angetastet: ein anderes "

@@ -1,5 +1,6 @@
 #include "install/used_files.h"
 
+#include "config/configuration_files.h"
 #include "config/file_io.h"
 #include "config/plugin_file.h"
 #include "config/registered_files.h"
@@ -8,6 +9,7 @@
 #include "host_link/error_text.h"
 #include "install/install_files.h"
 #include "settings/language.h"
+#include "settings/manager_settings.h"
 
 #include <windows.h>
 
@@ -197,4 +199,22 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
 
 bool HasPluginExtension(const std::wstring& path) {
     return PluginTypeFromExtension(FileExtension(path)) >= 0;
+}
+
+std::vector<PathIdentity> ConfigurationPlaces(const TcContext& context, ConfigFiles& read, bool onlyExisting) {
+    std::vector<std::wstring> candidates = ConfigurationFiles(context, read);
+    candidates.push_back(SettingsIniPath());
+    std::vector<PathIdentity> places;
+    for (const std::wstring& path : candidates) {
+        if (path.empty()) continue;
+        if (onlyExisting) {
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        }
+        PathIdentity place = IdentifyPath(path);
+        bool known = false;
+        for (const PathIdentity& earlier : places) known = known || SamePlace(earlier, place);
+        if (!known) places.push_back(std::move(place));
+    }
+    return places;
 }

@@ -48,3 +48,9 @@ std::vector<PathIdentity> UsedFilesBelow(const UsedFiles& used, const PathIdenti
 
 // A plugin file name: its extension is .wlx, .wcx, .wdx or .wfx, each also with "64".
 bool HasPluginExtension(const std::wstring& path);
+
+// The places of the files that hold configuration, each once: wincmd.ini, its redirect targets, their
+// backups and the manager's own fsplugin.ini; with `onlyExisting` those that are there as files, else
+// also those not made yet (an install must not make one either). Read from `read`, the configuration
+// as read under the configuration lock.
+std::vector<PathIdentity> ConfigurationPlaces(const TcContext& context, ConfigFiles& read, bool onlyExisting);

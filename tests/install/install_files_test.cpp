@@ -105,21 +105,22 @@ TEST(InstallFiles, CopyFolderTreeSkipsTheOtherBitnessOnlyWhenAsked) {
     for (const Case& c : cases) {
         UpdateSettings([&](ManagerSettings& s) { s.onlyOwnBitness = c.onlyOwn; });
         RemoveTree(dir.Path(L"out"));
-        std::wstring error = L"untouched";
-        EXPECT_TRUE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out"), error, c.machine));
+        FileFailure failure{FileStep::Write, L"untouched", L"", 0};
+        EXPECT_TRUE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out"), failure, c.machine));
         EXPECT_EQ(FilesBelow(dir.Path(L"out")), c.copied);
-        EXPECT_EQ(error, L"untouched");
+        EXPECT_EQ(failure.path, L"untouched");
     }
     ApplySettings(saved);
 
     // A source that does not exist copies nothing and succeeds; a target that cannot be written
     // reports the last failing file and goes on with the others.
-    std::wstring error;
-    EXPECT_TRUE(CopyFolderTree(dir.Path(L"none"), dir.Path(L"empty"), error));
+    FileFailure failure;
+    EXPECT_TRUE(CopyFolderTree(dir.Path(L"none"), dir.Path(L"empty"), failure));
     EXPECT_TRUE(FileExistsW(dir.Path(L"empty")));
     WriteBytes(dir.Path(L"out2\\sub"), "a file where the folder should be");
-    EXPECT_FALSE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out2"), error));
-    EXPECT_EQ(error.find(dir.Path(L"out2\\sub\\")), 0u) << U8(error);
+    EXPECT_FALSE(CopyFolderTree(dir.Path(L"src"), dir.Path(L"out2"), failure));
+    EXPECT_EQ(failure.step, FileStep::Write);
+    EXPECT_EQ(failure.path.find(dir.Path(L"out2\\sub\\")), 0u) << U8(failure.path);
     EXPECT_TRUE(FileExistsW(dir.Path(L"out2\\a.wlx64")));
 }
 
@@ -145,6 +146,23 @@ TEST(InstallFiles, CopyFileReplacingMovesAnInUseTargetAside) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(ReadBytes(dir.Path(L"x.wlx")), "new");
     EXPECT_EQ(ReadBytes(dir.Path(L"x.wlx.old")), "old");
+}
+
+TEST(InstallFiles, AnOldFileThatIsALinkIsNeverDeleted) {
+    // The target is in use, and its ".old" place holds a link to a file of the user's: deleting it to
+    // make room would delete the user's file under wine. The copy fails instead.
+    TempDir dir, user;
+    WriteBytes(dir.Path(L"new.wlx"), "new");
+    WriteBytes(dir.Path(L"x.wlx"), "old");
+    WriteBytes(user.Path(L"letter.txt"), "the user's");
+    FileLink link(dir.Path(L"x.wlx.old"), user.Path(L"letter.txt"));
+    ASSERT_TRUE(link.made);
+    {
+        HeldFile loaded(dir.Path(L"x.wlx"), FILE_SHARE_READ | FILE_SHARE_DELETE);
+        EXPECT_FALSE(CopyFileReplacing(dir.Path(L"new.wlx"), dir.Path(L"x.wlx")));
+    }
+    EXPECT_EQ(ReadBytes(user.Path(L"letter.txt")), "the user's");
+    EXPECT_EQ(ReadBytes(dir.Path(L"x.wlx")), "old");
 }
 
 TEST(InstallFiles, AFailedReplacementKeepsTheOldFile) {

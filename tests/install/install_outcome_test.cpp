@@ -198,3 +198,80 @@ TEST(InstallOutcome, FailuresAreToldInSentences) {
                                                     L"hold.\r\n\r\n" + name)});
     }
 }
+
+TEST(InstallOutcome, ARegistrationTakenFromAnotherPluginNamesThatPlugin) {
+    {
+        // A packer for lst and zip: CatalogMaker had lst only, Other zip and tar.
+        const std::string ini = "[PackerPlugins]\r\nlst=23,%COMMANDER_PATH%\\plugins\\wcx\\CatalogMaker\\CatalogMaker.wcx\r\n"
+                                "zip=%COMMANDER_PATH%\\plugins\\wcx\\Other\\Other.wcx64\r\n"
+                                "tar=%COMMANDER_PATH%\\plugins\\wcx\\Other\\Other.wcx64\r\n";
+        InstallHost setup(ini, kQuiet);
+        const std::wstring archive = setup.DropZip(
+            L"pack.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wcx\r\nfile=Pack.wcx64\r\ndefaultextension=LST zip\r\n"},
+                          {"Pack.wcx64", PluginBytes(kTinyPacker)}});
+        EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_OK);
+        EXPECT_EQ(setup.Ini(), "[PackerPlugins]\r\ntar=%COMMANDER_PATH%\\plugins\\wcx\\Other\\Other.wcx64\r\n"
+                               "LST=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n"
+                               "zip=%COMMANDER_PATH%\\plugins\\wcx\\Pack\\Pack.wcx64\r\n")
+            << "the extensions go to the new packer";
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  std::vector<std::wstring>{
+                      L"The plugin \"Pack\" was installed successfully.\r\n\r\nTotal Commander picks it up after a "
+                      L"restart.\r\n\r\nTotal Commander now uses it for these file extensions in place of the packer "
+                      L"plugins that had them:\r\n\r\nlst: \"CatalogMaker\" (" +
+                      setup.Plugins(L"wcx\\CatalogMaker\\CatalogMaker.wcx") + L")\r\nzip: \"Other\" (" +
+                      setup.Plugins(L"wcx\\Other\\Other.wcx64") +
+                      L")\r\n\r\n\"CatalogMaker\" is now registered for no file extension."});
+    }
+    {
+        // A file-system plugin whose root name another plugin has.
+        const std::string ini = "[FileSystemPlugins]\r\nTiny FS=%COMMANDER_PATH%\\plugins\\wfx\\Old\\Old.wfx64\r\n";
+        InstallHost setup(ini, kQuiet);
+        EXPECT_EQ(setup.Put(setup.Drop(L"Net.wfx64", PluginBytes(kTinyFs))), tchost::FS_FILE_OK);
+        EXPECT_EQ(setup.Ini(), "[FileSystemPlugins]\r\nTiny FS=%COMMANDER_PATH%\\plugins\\wfx\\Net\\Net.wfx64\r\n");
+        EXPECT_EQ(setup.Requests(RT_MsgOK),
+                  std::vector<std::wstring>{
+                      L"The plugin \"Net\" was installed successfully.\r\n\r\nTotal Commander picks it up after a "
+                      L"restart.\r\n\r\nIt takes the root name \"Tiny FS\" from another file system plugin, which "
+                      L"Total Commander no longer loads:\r\n\r\n" +
+                      setup.Plugins(L"wfx\\Old\\Old.wfx64")});
+    }
+}
+
+TEST(InstallOutcome, FileFailuresNameTheFileAndTheSystemsReasonInPlainPaths) {
+    // wincmd.ini spells the plugins folder through its own path, and a file stands where the type
+    // folder belongs.
+    for (bool german : {false, true}) {
+        InstallHost setup("[Configuration]\r\npluginbasedir=%COMMANDER_INI%\\..\\plugins\r\n", kQuiet, german);
+        WriteBytes(setup.Plugins(L"wlx"), "a file where the type folder belongs");
+        EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_WRITEERROR);
+        const std::wstring target = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+        const std::wstring expected =
+            german ? W("Die Installation ist fehlgeschlagen.\r\n\r\nDiese Datei ließ sich nicht schreiben:\r\n\r\n") +
+                         target + L"\r\n\r\nWindows meldet: "
+                   : Failure(L"This file could not be written:\r\n\r\n" + target + L"\r\n\r\nWindows reports: ");
+        const std::vector<std::wstring> messages = setup.Requests(RT_MsgOK);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(expected, 0), 0u) << U8(messages[0]);
+        EXPECT_EQ(messages[0].substr(messages[0].size() - 4), L" (3)") << U8(messages[0]);
+    }
+    {
+        // The temporary folder cannot take the old content of the file to be replaced.
+        InstallHost setup(kBaseIni, kQuiet);
+        const std::wstring older = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
+        WriteBytes(older, "older copy");
+        const std::wstring dropped = setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister));
+        const std::wstring notAFolder = setup.temp.dir.Path(L"not a folder");
+        WriteBytes(notAFolder, "x");
+        ScopedEnv tmp(L"TMP", notAFolder.c_str()), temp(L"TEMP", notAFolder.c_str());
+        EXPECT_EQ(setup.Put(dropped), tchost::FS_FILE_WRITEERROR);
+        EXPECT_EQ(ReadBytes(older), "older copy");
+        const std::vector<std::wstring> messages = setup.Requests(RT_MsgOK);
+        ASSERT_EQ(messages.size(), 1u);
+        const std::wstring expected =
+            Failure(L"Before the install replaces a file, it keeps the file's present content in the temporary folder. "
+                    L"That failed, so this file was not replaced:\r\n\r\n" +
+                    older + L"\r\n\r\nCopy in the temporary folder: " + notAFolder + L"\\TovrelWfx-");
+        EXPECT_EQ(messages[0].rfind(expected, 0), 0u) << U8(messages[0]);
+    }
+}

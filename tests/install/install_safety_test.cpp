@@ -255,13 +255,15 @@ TEST(InstallSafety, AFailedSystemCallShowsTheSystemsTextAfterThePath) {
     EXPECT_EQ(setup.Put(setup.Drop(L"Viewer.wlx64", PluginBytes(kTinyLister))), tchost::FS_FILE_WRITEERROR);
     const std::wstring target = setup.Plugins(L"wlx\\Viewer\\Viewer.wlx64");
     EXPECT_EQ(setup.Requests(RT_MsgOK),
-              std::vector<std::wstring>{Failure(target + L": " + SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
+              std::vector<std::wstring>{Failure(L"This file could not be written:\r\n\r\n" + target + L"\r\n\r\nWindows reports: " +
+                                                SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
 
     const std::wstring archive = setup.DropZip(L"v.zip", {{"Viewer.wlx64", PluginBytes(kTinyLister)}});
     setup.host.ClearRecords();
     EXPECT_EQ(setup.Put(archive), tchost::FS_FILE_WRITEERROR);
     EXPECT_EQ(setup.Requests(RT_MsgOK),
-              std::vector<std::wstring>{Failure(target + L": " + SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
+              std::vector<std::wstring>{Failure(L"This file could not be written:\r\n\r\n" + target + L"\r\n\r\nWindows reports: " +
+                                                SystemText(ERROR_PATH_NOT_FOUND) + L" (3)")});
 }
 
 TEST(InstallSafety, PackerExtensionsThatNormaliseToNothingAreNoExtensions) {
@@ -408,7 +410,12 @@ TEST(InstallSafety, ATwinThatCannotBeCopiedFailsTheInstall) {
     EXPECT_EQ(setup.Put(dropped), tchost::FS_FILE_WRITEERROR);
     const std::vector<std::wstring> messages = setup.Requests(RT_MsgOK);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(Failure(oldTwin + L": "), 0), 0u) << U8(messages[0]);
+    EXPECT_EQ(messages[0].rfind(Failure(L"Before the install replaces a file, it keeps the file's present content in "
+                                        L"the temporary folder. That failed, so this file was not replaced:\r\n\r\n" +
+                                        oldTwin + L"\r\n\r\n"),
+                                0),
+              0u)
+        << U8(messages[0]);
     EXPECT_EQ(setup.Ini(), kBaseIni) << "nothing registered";
 }
 

@@ -70,6 +70,22 @@ TEST(LeftoverFiles, NoLinkBelowATypeFolderIsFollowed) {
     EXPECT_FALSE(FileExistsW(setup.tc.Path(L"plugins\\wlx\\Real\\x.wlx.old"))) << "a real folder is still cleaned up";
 }
 
+TEST(LeftoverFiles, NoFileLinkIsDeletedNorWhatItLeadsTo) {
+    // plugins\wlx\Real\x.wlx.old leads to a file of the user's outside Total Commander's folder; under
+    // wine it shows as a plain file, and deleting it would delete the user's file.
+    InProcess setup;
+    setup.tc.WriteIni("[Configuration]\r\nx=1\r\n");
+    TempDir user;
+    WriteBytes(user.Path(L"letter.txt"), "the user's");
+    WriteBytes(setup.tc.Path(L"plugins\\wlx\\Real\\y.wlx.old"), "x");
+    FileLink link(setup.tc.Path(L"plugins\\wlx\\Real\\x.wlx.old"), user.Path(L"letter.txt"));
+    ASSERT_TRUE(link.made);
+    CleanUpReplacedFiles();
+    EXPECT_EQ(ReadBytes(user.Path(L"letter.txt")), "the user's");
+    EXPECT_EQ(ReadBytes(setup.tc.Path(L"plugins\\wlx\\Real\\x.wlx.old")), "the user's") << "the link stays too";
+    EXPECT_FALSE(FileExistsW(setup.tc.Path(L"plugins\\wlx\\Real\\y.wlx.old"))) << "a plain .old file beside it goes";
+}
+
 TEST(LeftoverFiles, OtherBitnessTwinInBothBuilds) {
     TempDir dir;
     WriteFakePe(dir.Path(L"pair.wlx"), k32);

@@ -135,12 +135,28 @@ TEST(Uninstall, OnlyThePluginsOwnFolderGoes) {
     EXPECT_EQ(setup.Delete(L"\\Lister\\00 b"), TRUE);
     EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Shared")), std::vector<std::wstring>{L"d.wdx64"});
 
-    // A plugin in a folder deeper below the type folder: that folder goes.
+    // A plugin in a folder deeper below the type folder: the folder directly below the type folder
+    // goes, as an install made it.
     EXPECT_EQ(setup.Delete(L"\\Lister\\00 c"), TRUE);
-    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Own\\sub")));
-    EXPECT_TRUE(FileExistsW(setup.Plugins(L"wlx\\Own")));
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Own")));
     EXPECT_EQ(setup.Ini(), "[ListerPlugins]\r\n[ContentPlugins]\r\n0=%COMMANDER_PATH%\\plugins\\wlx\\Shared\\d.wdx64\r\n");
     EXPECT_EQ(setup.Requests(RT_MsgOK).size(), 4u);
+}
+
+TEST(Uninstall, APluginInASubfolderOfItsArchiveTakesTheFolderItsInstallMade) {
+    InstallHost setup("[Configuration]\r\nx=1\r\n", "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\nAskBeforeUninstall=0\r\n");
+    const std::wstring archive = setup.DropZip(
+        L"sub.zip", {{"pluginst.inf", "[plugininstall]\r\ntype=wlx\r\nfile=bin\\Sub.wlx64\r\ndefaultdir=Sub\r\n"},
+                     {"bin/Sub.wlx64", PluginBytes(kTinyLister)},
+                     {"Sub.ini", "settings"},
+                     {"readme.txt", "read me"}});
+    ASSERT_EQ(setup.Put(archive), tchost::FS_FILE_OK);
+    ASSERT_EQ(FilesBelow(setup.Plugins(L"wlx")),
+              (std::vector<std::wstring>{L"Sub\\Sub.ini", L"Sub\\bin\\Sub.wlx64", L"Sub\\readme.txt"}));
+    EXPECT_EQ(setup.host.DeleteEntry(L"\\Lister\\00 Sub"), TRUE);
+    EXPECT_FALSE(FileExistsW(setup.Plugins(L"wlx\\Sub")));
+    EXPECT_EQ(setup.Requests(RT_MsgOK), std::vector<std::wstring>{Uninstalled(L"Sub")});
+    EXPECT_EQ(setup.Ini(), "[Configuration]\r\nx=1\r\n\r\n[ListerPlugins]\r\n");
 }
 
 TEST(Uninstall, QuestionsMessagesAndRefusals) {

@@ -263,6 +263,27 @@ FolderLink::~FolderLink() {
     RunUnix(L"Z:\\bin\\rm -f \"" + W(UnixPath(link)) + L"\"", [&] { return !IsLink(link); });
 }
 
+FileLink::FileLink(const std::wstring& linkPath, const std::wstring& target) : link(linkPath) {
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), 0) && IsLink(link)) {
+        made = true;
+        return;
+    }
+    const std::string unixLink = UnixPath(link), unixTarget = UnixPath(target);
+    if (unixLink.empty() || unixTarget.empty()) return;
+    made = RunUnix(L"Z:\\bin\\ln -s \"" + W(unixTarget) + L"\" \"" + W(unixLink) + L"\"", [&] { return FileExistsW(link); });
+    viaUnix = made;
+}
+
+FileLink::~FileLink() {
+    if (!made) return;
+    if (!viaUnix) {
+        DeleteFileW(link.c_str());
+        return;
+    }
+    // Not DeleteFileW: wine would delete the file the link leads to.
+    RunUnix(L"Z:\\bin\\rm -f \"" + W(UnixPath(link)) + L"\"", [&] { return !FileExistsW(link); });
+}
+
 std::wstring UnixDriveSpelling(const std::wstring& path) {
     const std::string unixPath = UnixPath(path);
     if (unixPath.empty() || unixPath[0] != '/') return std::wstring();

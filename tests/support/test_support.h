@@ -116,6 +116,19 @@ struct FolderLink {
     FolderLink& operator=(const FolderLink&) = delete;
 };
 
+// A link at `link` that leads to the file `target` for the scope, made and taken away as FolderLink
+// does (under wine a unix symlink, which wine shows as a plain file, and through which it deletes
+// and moves the file it leads to). `made` is false when no link came about.
+struct FileLink {
+    std::wstring link;
+    bool made = false;
+    bool viaUnix = false;
+    FileLink(const std::wstring& link, const std::wstring& target);
+    ~FileLink();
+    FileLink(const FileLink&) = delete;
+    FileLink& operator=(const FileLink&) = delete;
+};
+
 // The same path spelled through wine's drive Z: (the unix root), another name for the same place;
 // "" where there is no such drive.
 std::wstring UnixDriveSpelling(const std::wstring& path);
