@@ -138,14 +138,18 @@ std::wstring WincmdIniPath() {
 
 }  // namespace
 
-std::wstring SystemReasonText(unsigned long code) {
+std::wstring SystemText(unsigned long code) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
     if (buffer) LocalFree(buffer);
-    text = TrimWhitespace(text);
+    return TrimWhitespace(text);
+}
+
+std::wstring SystemReasonText(unsigned long code) {
+    std::wstring text = SystemText(code);
     const std::wstring number = L"(" + std::to_wstring(code) + L")";
     if (text.empty()) return UiText(L"Fehler ", L"Error ") + number + L".";
     if (text.back() != L'.') text += L'.';

@@ -12,8 +12,12 @@
 // "not found", the plugin's path for "code page". The wincmd.ini of "wincmd.ini" is located afresh.
 std::wstring ConfigErrorText(const std::wstring& error, const std::wstring& subject = std::wstring());
 
-// The system's text for an error code, as a sentence, with the code after it: "Access is denied. (5)".
+// The system's own text for an error code, trimmed; "" when it has none.
+std::wstring SystemText(unsigned long code);
+
+// The system's text for an error code as a sentence, with the code after it: "Access is denied. (5)".
 std::wstring SystemReasonText(unsigned long code);
 
-// A path as the user reads it: full, with "." and ".." taken out and '\\' for '/'.
+// A path as the user reads it: full, with "." and ".." taken out and '\\' for '/'
+// ("C:\tc\wincmd.ini\..\plugins" is "C:\tc\plugins").
 std::wstring PlainPath(const std::wstring& path);

@@ -13,18 +13,6 @@ namespace {
 
 const wchar_t kParagraph[] = L"\r\n\r\n";
 
-// The system's own text for the code, without the line break it ends with; "" when it has none.
-std::wstring SystemText(unsigned long code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && IsWhitespaceChar(text.back())) text.pop_back();
-    return text;
-}
-
 // A lead sentence and the paths it names, one a line.
 std::wstring Listed(const std::wstring& lead, const std::vector<std::wstring>& paths) {
     std::wstring text = lead + L"\r\n";
@@ -95,9 +83,7 @@ std::wstring RestartText() {
 
 }  // namespace
 
-std::wstring PlainPath(const std::wstring& path) { return path.empty() ? path : FullFilePath(path); }
-
-std::wstring SystemReasonText(unsigned long code) {
+std::wstring WindowsReportsText(unsigned long code) {
     const std::wstring text = SystemText(code);
     if (text.empty())
         return FormatPlaceholders(UiText(L"Windows meldet den Fehler {0}.", L"Windows reports error {0}."),
@@ -106,7 +92,7 @@ std::wstring SystemReasonText(unsigned long code) {
 }
 
 std::wstring FileFailureText(const FileFailure& failure) {
-    const std::wstring path = PlainPath(failure.path), reason = SystemReasonText(failure.code);
+    const std::wstring path = PlainPath(failure.path), reason = WindowsReportsText(failure.code);
     switch (failure.step) {
         case FileStep::Write:
             return std::wstring(UiText(L"Diese Datei ließ sich nicht schreiben:", L"This file could not be written:")) +

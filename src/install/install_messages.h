@@ -2,18 +2,16 @@
 // The sentences of installing and uninstalling, in the user's language: each names the file it is
 // about, with its path made plain, and where the system failed, the system's own reason.
 
+#include "host_link/error_text.h"
+
 #include <string>
 #include <vector>
 
 struct InstallDetails;
 
-// A path as a person reads it: full, without "." and ".." parts ("C:\tc\wincmd.ini\..\plugins" is
-// "C:\tc\plugins").
-std::wstring PlainPath(const std::wstring& path);
-
 // "Windows reports: <the system's text> (<code>)"; "Windows reports error <code>." where the system
-// has no text for the code.
-std::wstring SystemReasonText(unsigned long code);
+// has no text for the code. Paths in these sentences are made plain with PlainPath (error_text.h).
+std::wstring WindowsReportsText(unsigned long code);
 
 // A step on a file that failed, as the install and its taking back report it.
 enum class FileStep {

@@ -33,17 +33,6 @@ std::wstring Unreadable(const std::wstring& path) {
     return ConfigErrorText(StoreErrorToken({StoreFailure::CannotRead, path, ERROR_SHARING_VIOLATION}));
 }
 
-std::wstring SystemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer, length);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
-}
-
 const wchar_t kNoExtension[] = L"No file extension given.";
 
 }  // namespace

@@ -25,7 +25,7 @@ std::wstring LeftShared(const std::wstring& name) {
 }
 
 // The path as a message shows it: full, without "." and ".." parts.
-std::wstring PlainPath(const std::wstring& path) {
+std::wstring ExpectedPlainPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
     return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : path;
@@ -77,7 +77,7 @@ TEST(UninstallSafety, ARegistrationThatNamesNoPluginFileTouchesNothingOnDisk) {
         EXPECT_EQ(after, before) << c.what << ": nothing on disk was touched";
         EXPECT_TRUE(FileExistsW(setup.tc.dir.path() + L"\\..")) << c.what;
         EXPECT_EQ(setup.Requests(tchost::RT_MsgOK),
-                  std::vector<std::wstring>{LeftNotOwn(c.name, PlainPath(setup.tc.dir.path() + c.shownPath))})
+                  std::vector<std::wstring>{LeftNotOwn(c.name, ExpectedPlainPath(setup.tc.dir.path() + c.shownPath))})
             << c.what;
     }
 }
