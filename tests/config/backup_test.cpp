@@ -24,15 +24,6 @@ void SetReadOnly(const std::wstring& path, bool readOnly) {
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
 }
 
-// The names of the files in the folder, sorted.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    ListFiles(folder, L"", names);
-    for (std::wstring& name : names) name.erase(0, 1);  // the leading backslash
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool SwitchOff(ChangeFixture& f, const wchar_t* lister, std::wstring& error) {
     return SetPluginEnabled(f.context, f.Entry(Lister, lister), false, error);
 }

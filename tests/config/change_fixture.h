@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <initializer_list>
 #include <string>
@@ -20,6 +21,24 @@ inline std::string Lines(std::initializer_list<const char*> lines) {
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
     return text;
+}
+
+// Lines of the form "kNNNNNN=vvv..." with CR LF, exactly `size` bytes in all (at least 66): settings
+// that make a wincmd.ini as long as a case needs.
+inline std::string PaddingLines(size_t size) {
+    std::string text;
+    for (int i = 0; text.size() + 64 <= size; ++i)
+        text += "k" + std::to_string(100000 + i) + "=" + std::string(50, 'v') + "\r\n";
+    return text + std::string(size - text.size() - 2, 'p') + "\r\n";
+}
+
+// The names of the files in a folder and below it, relative to it, sorted.
+inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    ListFiles(folder, L"", names);
+    for (std::wstring& name : names) name.erase(0, 1);  // the leading backslash
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 struct ChangeFixture {

@@ -41,16 +41,6 @@ void ExpectTheLimitInEffect() {
     ASSERT_FALSE(CanWriteFileOf(dir.Path(L"probe"), limit + 1)) << "the file-size limit of this run did not take effect";
 }
 
-// Lines of the form "kNNNNN=vvv..." up to `size` bytes in all, CR LF each.
-std::string Padding(size_t size) {
-    std::string text;
-    for (int i = 0; text.size() + 64 <= size; ++i) {
-        std::string line = "k" + std::to_string(100000 + i) + "=" + std::string(50, 'v');
-        text += line + "\r\n";
-    }
-    return text + std::string(size - text.size() - 2, 'p') + "\r\n";
-}
-
 // One of the files larger than the limit that the run made before setting it (with lines of "p"),
 // moved to `path`, with `head` written over its start: a file that can be read and shortened here,
 // but that no write can copy whole. Empty when none is left.
@@ -70,13 +60,6 @@ std::string TakeOversizedFile(const std::wstring& path, const std::string& head)
     return std::string();
 }
 
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    ListFiles(folder, L"", names);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 // Switching off a lister renumbers the others at the top of wincmd.ini and adds [InactivePlugins]
@@ -87,7 +70,7 @@ TEST(FileSizeLimit, DISABLED_ASaveThatFailsPartWayLeavesTheFileAsItWas) {
     ExpectTheLimitInEffect();
     if (HasFatalFailure()) return;
     const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "2=c:\\p\\c.wlx", "[Other]"});
-    const std::string ini = head + Padding(FileSizeLimitOfThisRun() - head.size() - 16);
+    const std::string ini = head + PaddingLines(FileSizeLimitOfThisRun() - head.size() - 16);
     ChangeFixture f(ini);
     WriteBytes(f.tc.Ini() + L".tovrel-bak", head);
     const std::vector<PluginEntry> before = f.Entries(Lister);
@@ -97,7 +80,7 @@ TEST(FileSizeLimit, DISABLED_ASaveThatFailsPartWayLeavesTheFileAsItWas) {
     EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long and begins with "
                                 << f.Ini().substr(0, 60);
     EXPECT_EQ(ReadBytes(f.tc.Ini() + L".tovrel-bak"), head);
-    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
+    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));
     EXPECT_EQ(f.Entries(Lister).size(), before.size());
 }
 
@@ -108,7 +91,7 @@ TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
     if (HasFatalFailure()) return;
     TempDir dir;
     const std::wstring path = dir.Path(L"fsplugin.ini");
-    const std::string old = Lines({"[Tovrel]", "View=1", "[Other]"}) + Padding(FileSizeLimitOfThisRun() - 40);
+    const std::string old = Lines({"[Tovrel]", "View=1", "[Other]"}) + PaddingLines(FileSizeLimitOfThisRun() - 40);
     WriteBytes(path, old);
     std::wstring error;
     EXPECT_FALSE(WriteIniValues(path, L"Tovrel", {{L"View", L"0"}, {L"Editor", std::wstring(100, L'e')}}, error));
@@ -147,7 +130,7 @@ TEST(FileSizeLimit, DISABLED_NoChangeWithoutAWholeBackup) {
     EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
     const std::string backup = ReadBytes(f.tc.Ini() + L".tovrel-bak");
     EXPECT_TRUE(backup == older) << "the backup is " << backup.size() << " bytes long";
-    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
+    EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));
 }
 
 // A file saved without a backup that is larger than the disk has room for already: the write fails

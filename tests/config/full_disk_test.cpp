@@ -20,20 +20,6 @@ uint64_t FreeBytes(const std::wstring& folder) {
     return GetDiskFreeSpaceExW((folder + L"\\").c_str(), &available, &total, &free) ? available.QuadPart : 0;
 }
 
-// Lines of the form "kNNNNNN=vvv..." with CR LF, exactly `size` bytes in all.
-std::string Padding(size_t size) {
-    std::string text;
-    for (int i = 0; text.size() + 64 <= size; ++i) text += "k" + std::to_string(100000 + i) + "=" + std::string(50, 'v') + "\r\n";
-    return text + std::string(size - text.size() - 2, 'p') + "\r\n";
-}
-
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    ListFiles(folder, L"", names);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 // wincmd.ini fills three pages to the byte, and the disk has room for its copy and not a byte more.
@@ -47,7 +33,7 @@ TEST(FullDisk, DISABLED_ASaveThatDoesNotFitLeavesTheFileAsItWas) {
     context.commanderPath = folder;
     context.wincmdIni = folder + L"\\wincmd.ini";
     const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "[Padding]"});
-    const std::string ini = head + Padding(3 * kPage - head.size());
+    const std::string ini = head + PaddingLines(3 * kPage - head.size());
     ASSERT_EQ(ini.size(), 3 * kPage);
     WriteBytes(context.wincmdIni, ini);
     WriteBytes(context.wincmdIni + L".tovrel-bak", "older\r\n");
@@ -71,5 +57,5 @@ TEST(FullDisk, DISABLED_ASaveThatDoesNotFitLeavesTheFileAsItWas) {
     EXPECT_TRUE(after == ini) << "wincmd.ini is " << after.size() << " bytes long, "
                               << std::count(after.begin(), after.end(), '\0') << " of them NUL";
     EXPECT_EQ(ReadBytes(context.wincmdIni + L".tovrel-bak"), "older\r\n");
-    EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"\\filler", L"\\wincmd.ini", L"\\wincmd.ini.tovrel-bak"}));
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"filler", L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));
 }
