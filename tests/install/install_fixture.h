@@ -17,6 +17,14 @@
 
 namespace installtest {
 
+// A wincmd.ini with one line of the user's own, and Tovrel's settings for an install without
+// question and message.
+inline const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
+inline const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
+
+// The message of a failed install.
+inline std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
+
 // The bytes of a tiny plugin, with its PE machine type changed when asked (a 32-bit twin that
 // cannot be loaded here but reads as 32-bit).
 inline std::string PluginBytes(const wchar_t* tiny, unsigned short machine = 0x8664) {

@@ -9,12 +9,10 @@ using tchost::RT_MsgOK;
 
 namespace {
 
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
 const wchar_t kNotExtractable[] =
     L"This is neither a plugin file (.wlx, .wcx, .wdx, .wfx) nor an archive that can be extracted.";
 const wchar_t kNoPlugin[] = L"No plugin found in the archive.";
 
-std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
 
 std::string Truncated(std::string bytes) {
     bytes.resize(bytes.size() / 2);

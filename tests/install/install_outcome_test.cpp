@@ -13,11 +13,6 @@ using tchost::RT_Other;
 
 namespace {
 
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
-const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
-
-std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
-
 std::wstring Updated(const std::wstring& name, bool switchedOff = false) {
     return L"The plugin \"" + name + L"\" was registered already and has been updated; its registration was kept as it "
            L"was." + (switchedOff ? L" It is switched off: it can be switched on in its properties (Enter)." : L"") +

@@ -23,11 +23,6 @@ using tchost::RT_Other;
 
 namespace {
 
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
-const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
-
-std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
-
 // What the user reads of a configuration file that another program holds open.
 std::wstring Unreadable(const std::wstring& path) {
     return ConfigErrorText(StoreErrorToken({StoreFailure::CannotRead, path, ERROR_SHARING_VIOLATION}));

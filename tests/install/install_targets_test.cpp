@@ -12,11 +12,6 @@ using tchost::RT_MsgOK;
 
 namespace {
 
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
-const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
-
-std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
-
 std::wstring Updated(const std::wstring& name) {
     return L"The plugin \"" + name + L"\" was registered already and has been updated; its registration was kept as it "
            L"was.\r\n\r\nTotal Commander picks it up after a restart.";

@@ -12,7 +12,6 @@ using tchost::RT_Other;
 
 namespace {
 
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
 // A section that wincmd.ini lacks is added after a blank line.
 const char kNew[] = "\r\n";
 const wchar_t kRestartNotice[] = L"Total Commander applies plugin changes after a restart.";
@@ -21,7 +20,6 @@ std::wstring Installed(const std::wstring& name) {
     return L"The plugin \"" + name + L"\" was installed successfully.\r\n\r\nTotal Commander picks it up after a restart.";
 }
 
-std::wstring Failure(const std::wstring& message) { return L"The installation failed.\r\n\r\n" + message; }
 
 const wchar_t kNotExtractable[] =
     L"This is neither a plugin file (.wlx, .wcx, .wdx, .wfx) nor an archive that can be extracted.";

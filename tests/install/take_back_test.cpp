@@ -7,13 +7,6 @@
 
 using namespace installtest;
 
-namespace {
-
-const char kBaseIni[] = "[Configuration]\r\nx=1\r\n";
-const char kQuiet[] = "AskBeforeInstall=0\r\nMessageAfterInstall=0\r\n";
-
-}  // namespace
-
 TEST(TakeBack, OldContentThatCannotBePutBackIsKeptAndNamed) {
     // The install replaced the user's settings and made a file; when it takes back, another program
     // (an editor) holds both.
