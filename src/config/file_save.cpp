@@ -93,7 +93,9 @@ bool RenameOpenFile(HANDLE file, const std::wstring& path) {
 // A copy of the file's text as it is now, written beside it under its own name and renamed to
 // NewBackupPath once whole: a new backup there is always a whole copy. It gets the file's last-write
 // time and its hidden and system attributes, never the read-only one (it could not be replaced).
-bool WriteNewBackup(HeldFile& held, std::string& buffer, StoreError& error) {
+// A copy that cannot be written (no room for it, say) is not a reason to refuse the change: nothing of
+// it is left, the older backup stays as it is, and the file is saved without a new one.
+void WriteNewBackup(HeldFile& held, std::string& buffer) {
     const FileToSave& step = *held.first;
     held.backupName = step.path + kBackupSuffix;
     const std::wstring fresh = NewBackupPath(step.path);
@@ -113,15 +115,12 @@ bool WriteNewBackup(HeldFile& held, std::string& buffer, StoreError& error) {
     const bool ok = file && WriteSaveText(file.Get(), *step.onDisk, buffer, touched, code) &&
                     SetFileTime(file.Get(), nullptr, nullptr, &time) && RenameOpenFile(file.Get(), fresh);
     if (!ok) {
-        if (code == 0) code = GetLastError();
         file.Reset();
         DeleteFileW(part.c_str());
-        error = Failure(StoreFailure::NoBackup, step.path, code, held.backupName);
-        return false;
+        return;
     }
     held.newBackup = fresh;
     held.newBackupHandle = std::move(file);
-    return true;
 }
 
 // Gives the new backup of a file the backup's name, in place of the older backup (also a read-only
@@ -297,7 +296,7 @@ bool SaveFiles(std::vector<FileToSave>& steps, std::wstring& error) {
     for (size_t i = 0; ok && i < held.size(); ++i)
         if (held[i].first->backup && held[i].first->read.known) ok = CheckForInterruptedCopy(held[i], failure);
     for (size_t i = 0; ok && i < held.size(); ++i)
-        if (held[i].first->backup && held[i].first->read.known) ok = WriteNewBackup(held[i], buffer, failure);
+        if (held[i].first->backup && held[i].first->read.known) WriteNewBackup(held[i], buffer);
     for (size_t i = 0; ok && i < steps.size(); ++i) {
         unsigned long code = 0;
         if (!WriteStep(held[holdOfStep[i]], steps[i], buffer, code)) {

@@ -10,7 +10,8 @@
 //   StoreFailure::ChangedElsewhere: the change is to be made again on a fresh reading;
 // - writes a whole copy of each file's old text beside it (NewBackupPath) before the file's first
 //   byte, under a name of its own while the copy is being written. The copy takes the backup's name
-//   only once every file of the change has been saved; the older backup stays whole until then;
+//   only once every file of the change has been saved; the older backup stays whole until then. A
+//   copy that cannot be written is no reason to refuse the change: the older backup then stays;
 // - finds the copy that a save which was cut off has left, keeps it under a name of its own that no
 //   later save touches (InterruptedCopyPath), and writes nothing (StoreFailure::Interrupted): the file
 //   may be damaged, and the user is to look at it before anything more is changed;

@@ -13,7 +13,6 @@ enum class StoreFailure {
     CannotWrite,       // `path` cannot be opened for writing (`code`); nothing was written
     WriteFailed,       // writing `path` failed (`code`); it was put back as it was
     Damaged,           // writing `path` failed (`code`) and its old text could not be put back: it is in `other`
-    NoBackup,          // the copy of `path` could not be written to `other` (`code`); nothing was written
     ChangedElsewhere,  // another program kept changing `path` while the change was made; nothing was written
     LockTimeout,       // another change of `path` did not end in time; nothing was written
     SameFile,          // `path` and `other` are one file on disk, reached by two names; nothing was written

@@ -56,6 +56,9 @@ struct FailureSentence {
     StoreFailure failure;
     const wchar_t* german;
     const wchar_t* english;
+    // A last sentence, said only when there is a second path.
+    const wchar_t* germanOther = nullptr;
+    const wchar_t* englishOther = nullptr;
 };
 
 const FailureSentence kFailureSentences[] = {
@@ -71,13 +74,9 @@ const FailureSentence kFailureSentences[] = {
      L"Writing {0} failed: {1} The file is as it was again; nothing was changed."},
     {StoreFailure::Damaged,
      L"Das Schreiben von {0} ist fehlgeschlagen: {1} Ihr alter Inhalt ließ sich nicht zurückschreiben, die Datei ist "
-     L"daher vielleicht beschädigt. Ihr Inhalt von vor der Änderung steht in {2}.",
-     L"Writing {0} failed: {1} Its old text could not be put back, so the file may be damaged. Its text from before "
-     L"the change is in {2}."},
-    {StoreFailure::NoBackup,
-     L"Die Sicherungskopie von {0}, die jede Änderung zuerst anlegt, ließ sich nicht schreiben ({2}): {1} Es wurde "
-     L"nichts geändert.",
-     L"The backup copy of {0} that every change makes first could not be written ({2}): {1} Nothing was changed."},
+     L"daher vielleicht beschädigt.",
+     L"Writing {0} failed: {1} Its old text could not be put back, so the file may be damaged.",
+     L" Ihr Inhalt von vor der Änderung steht in {2}.", L" Its text from before the change is in {2}."},
     {StoreFailure::ChangedElsewhere,
      L"Ein anderes Programm ändert {0} gerade (Total Commander selbst, ein Editor oder ein zweiter Total Commander). "
      L"Es wurde nichts geändert; bitte gleich noch einmal versuchen.",
@@ -111,7 +110,8 @@ const FailureSentence kFailureSentences[] = {
 std::wstring FailureText(const StoreError& error) {
     for (const FailureSentence& sentence : kFailureSentences) {
         if (sentence.failure != error.failure) continue;
-        const std::wstring form = UiText(sentence.german, sentence.english);
+        std::wstring form = UiText(sentence.german, sentence.english);
+        if (sentence.germanOther && !error.other.empty()) form += UiText(sentence.germanOther, sentence.englishOther);
         const std::wstring parts[] = {PlainPath(error.path), SystemReasonText(error.code), PlainPath(error.other)};
         // One pass, so that a path holding "{1}" stays as it is.
         std::wstring text;

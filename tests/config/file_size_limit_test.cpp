@@ -106,11 +106,9 @@ TEST(FileSizeLimit, DISABLED_WithoutABackupTheBytesReadArePutBack) {
 }
 
 // wincmd.ini a little larger than the disk has room for, so that its backup cannot be written whole.
-// A change is refused before a byte of wincmd.ini is written (removing a lister with a long detect
-// string would make the file short enough to be written): cut off half-way, it would leave no whole
-// copy of the text from before it. The older backup stays as it was, and no piece of a new one is
-// left.
-TEST(FileSizeLimit, DISABLED_NoChangeWithoutAWholeBackup) {
+// The change is saved all the same (removing a lister with a long detect string makes the file short
+// enough): the older backup stays as it was, whole, and no piece of a new one is left.
+TEST(FileSizeLimit, DISABLED_ABackupThatCannotBeWrittenLeavesTheOlderOne) {
     ExpectTheLimitInEffect();
     if (HasFatalFailure()) return;
     const std::string head = Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx",
@@ -121,13 +119,11 @@ TEST(FileSizeLimit, DISABLED_NoChangeWithoutAWholeBackup) {
     ASSERT_GT(ini.size(), FileSizeLimitOfThisRun()) << "no oversized file left";
     WriteBytes(f.tc.Ini() + L".tovrel-bak", older);
     std::wstring error;
-    EXPECT_FALSE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error));
-    StoreError failure;
-    ASSERT_TRUE(ParseStoreError(error, failure)) << U8(error);
-    EXPECT_EQ(failure.failure, StoreFailure::NoBackup);
-    EXPECT_EQ(failure.path, f.tc.Ini());
-    EXPECT_NE(failure.code, 0u);
-    EXPECT_TRUE(f.Ini() == ini) << "wincmd.ini is " << f.Ini().size() << " bytes long";
+    EXPECT_TRUE(RemovePluginEntries(f.context, f.Entry(Lister, L"b"), error)) << U8(error);
+    const std::string now = f.Ini();
+    EXPECT_LT(now.size(), ini.size());
+    EXPECT_EQ(now.find("b.wlx"), std::string::npos);
+    EXPECT_EQ(now.substr(now.size() - 1000), ini.substr(ini.size() - 1000)) << "the lines after the change stay";
     const std::string backup = ReadBytes(f.tc.Ini() + L".tovrel-bak");
     EXPECT_TRUE(backup == older) << "the backup is " << backup.size() << " bytes long";
     EXPECT_EQ(FilesIn(f.tc.Path(L"")), (std::vector<std::wstring>{L"wincmd.ini", L"wincmd.ini.tovrel-bak"}));

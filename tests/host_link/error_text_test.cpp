@@ -65,6 +65,9 @@ TEST(ConfigErrorText, EachFailureOfAFileIsASentenceWithTheSystemsReason) {
          L"Writing " + plain + L" failed: " + denied +
              L" Its old text could not be put back, so the file may be damaged. Its text from before the change is "
              L"in C:\\tc\\wincmd.ini.tovrel-bak."},
+        {StoreFailure::Damaged, 5, L"",  // a file saved without a copy of its old text
+         L"Writing " + plain + L" failed: " + denied +
+             L" Its old text could not be put back, so the file may be damaged."},
         {StoreFailure::ChangedElsewhere, 0, L"",
          L"Another program is changing " + plain +
              L" right now (Total Commander itself, an editor or a second Total Commander). Nothing was changed; "
