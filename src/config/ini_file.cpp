@@ -391,8 +391,5 @@ bool WriteIniValues(const std::wstring& path, const std::wstring& section, const
                     std::wstring& error) {
     // Total Commander and its other plugins write the file too: a save that meets one of their writes
     // is made again on a fresh reading.
-    for (int attempt = 1;; ++attempt) {
-        if (WriteIniValuesOnce(path, section, pairs, error)) return true;
-        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
-    }
+    return RepeatWhileChangedElsewhere(error, [&] { return WriteIniValuesOnce(path, section, pairs, error); });
 }

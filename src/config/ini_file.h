@@ -99,12 +99,12 @@ struct ConfigFiles {
     // StoreFailure::ChangedElsewhere the change is to be made again on a fresh reading.
     bool SaveAll(std::wstring& error, IniFile* first = nullptr, const IniFile* stage = nullptr);
 
-    std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;
+    std::vector<std::pair<std::wstring, IniFile*>> sectionFiles;  // what OpenSectionFile found, by section
     // Files that a save is writing right now, whose text from before that save Open reads instead,
     // from the copy the save made of it first (NewBackupPath), for as long as that copy is there. For
     // a listing only: nothing read so is ever saved.
     std::vector<std::wstring> readSaveCopiesOf;
-    std::vector<std::wstring> unreadable;  // files Open found there but could not read, in order  // what OpenSectionFile found, by section
+    std::vector<std::wstring> unreadable;  // files Open found there but could not read, in order
 };
 
 struct KeyValue {

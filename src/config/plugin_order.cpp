@@ -203,14 +203,12 @@ bool MoveInPluginOrder(PluginOrderEdit& edit, int32_t from, int32_t position, st
 bool EditPluginOrder(const TcContext& context, PluginType type,
                      const std::function<void(PluginOrderEdit&)>& edit, std::wstring& error, bool* saved) {
     if (saved) *saved = false;
-    for (int attempt = 1;; ++attempt) {
+    return RepeatWhileChangedElsewhere(error, [&] {
         PluginOrderEdit order;
         if (!OpenPluginOrder(order, context, type, error)) return false;
         edit(order);
-        if (SavePluginOrder(order, error, saved)) return true;
-        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
-        Sleep(static_cast<DWORD>(attempt * 20));  // let the other program end its write first
-    }
+        return SavePluginOrder(order, error, saved);
+    });
 }
 
 bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved) {

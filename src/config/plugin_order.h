@@ -73,7 +73,7 @@ bool SavePluginOrder(PluginOrderEdit& edit, std::wstring& error, bool* saved = n
 
 // A new order of one type, whole: opens an edit, lets `edit` make its moves, and saves it. When
 // another program wrote one of the files after they were read (StoreFailure::ChangedElsewhere), the
-// moves are made again on a fresh reading, up to kChangeAttempts times. Errors as OpenPluginOrder's
+// moves are made again on a fresh reading (RepeatWhileChangedElsewhere). Errors as OpenPluginOrder's
 // and SavePluginOrder's.
 bool EditPluginOrder(const TcContext& context, PluginType type, const std::function<void(PluginOrderEdit&)>& edit,
                      std::wstring& error, bool* saved = nullptr);

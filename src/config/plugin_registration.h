@@ -14,8 +14,8 @@
 // file-system plugins, `detect` for lister and content plugins, `extensions` for packers.
 // Errors: "wincmd.ini", "no extension", or a failure of a save (file_save.h); "not found" for a type
 // that is none of the four kinds, as in every registration change; StoreFailure::CannotHold (the file,
-// and the path as `other`) when the file that holds the section is a code-page file whose code page lacks a character of the stored path (it
-// would read back as another path). Hand in the path that RegistrablePath gave.
+// and the path as `other`) when the file that holds the section is a code-page file whose code page
+// lacks a character of the stored path (it would read back as another path). Hand in the path that RegistrablePath gave.
 bool RegisterPlugin(const TcContext& context, PluginType type, const std::wstring& path,
                     const std::wstring& fileSystemName, const std::wstring& detect,
                     const std::vector<std::wstring>& extensions, std::wstring& error);

@@ -81,18 +81,13 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
 bool RunRegistrationChange(const TcContext& context, PluginType type, AlsoReads also, const PluginEntry* entry,
                            std::wstring& error, const std::function<bool(RegistrationFrame&, std::wstring&)>& edit,
                            const std::function<void(ConfigFiles&)>& saved) {
-    for (int attempt = 1;; ++attempt) {
+    return RepeatWhileChangedElsewhere(error, [&] {
         RegistrationFrame frame;
         if (!OpenRegistrationFrame(frame, context, type, also, error, entry)) return false;
-        if (!edit(frame, error)) return false;
-        if (frame.files.SaveAll(error, frame.gaining, frame.stage)) {
-            if (saved) saved(frame.files);
-            return true;
-        }
-        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
-        // Another program is writing the same files: let it end before reading them again.
-        Sleep(static_cast<DWORD>(attempt * 20));
-    }
+        if (!edit(frame, error) || !frame.files.SaveAll(error, frame.gaining, frame.stage)) return false;
+        if (saved) saved(frame.files);
+        return true;
+    });
 }
 
 std::wstring PluginMatchPath(const TcContext& context, const std::wstring& stored) {

@@ -64,11 +64,11 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
 // A change of a registration, whole: opens a frame (as OpenRegistrationFrame, for `entry` when given),
 // lets `edit` change its files' lines, and saves every changed file, `frame.gaining` (the file that
 // receives the lines a change moves, when `edit` sets it) before the others, and `frame.stage` (see
-// ConfigFiles::SaveAll) before that. `edit` returns false,
-// with its error, to give up: nothing is saved then. When another program wrote one of the files
-// after they were read (StoreFailure::ChangedElsewhere), the change is made again from a fresh
-// reading, up to kChangeAttempts times. Once saved, `saved` (when given) runs with the files as
-// written, under the same hold of the locks.
+// ConfigFiles::SaveAll) before that. `edit` returns false, with its error, to give up: nothing is
+// saved then. When another program wrote one of the files after they were read
+// (StoreFailure::ChangedElsewhere), the change is made again from a fresh reading
+// (RepeatWhileChangedElsewhere). Once saved, `saved` (when given) runs with the files as written,
+// under the same hold of the locks.
 bool RunRegistrationChange(const TcContext& context, PluginType type, AlsoReads also, const PluginEntry* entry,
                            std::wstring& error, const std::function<bool(RegistrationFrame&, std::wstring&)>& edit,
                            const std::function<void(ConfigFiles&)>& saved = nullptr);

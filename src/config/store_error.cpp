@@ -1,5 +1,7 @@
 #include "config/store_error.h"
 
+#include <windows.h>
+
 #include <cwchar>
 
 namespace {
@@ -52,4 +54,12 @@ bool ParseStoreError(const std::wstring& text, StoreError& error) {
 bool IsStoreFailure(const std::wstring& text, StoreFailure failure) {
     StoreError error;
     return ParseStoreError(text, error) && error.failure == failure;
+}
+
+bool RepeatWhileChangedElsewhere(std::wstring& error, const std::function<bool()>& once) {
+    for (int attempt = 1;; ++attempt) {
+        if (once()) return true;
+        if (attempt == kChangeAttempts || !IsStoreFailure(error, StoreFailure::ChangedElsewhere)) return false;
+        Sleep(static_cast<DWORD>(attempt * 20));
+    }
 }

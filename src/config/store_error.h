@@ -5,6 +5,7 @@
 // with a message; where a person reads it, ConfigErrorText (host link) makes a sentence of it in the
 // user's language, with the system's own text for the code.
 
+#include <functional>
 #include <string>
 
 enum class StoreFailure {
@@ -31,6 +32,11 @@ struct StoreError {
 // How often a change that met another program's write of its files is made on a fresh reading before
 // it gives up with StoreFailure::ChangedElsewhere.
 constexpr int kChangeAttempts = 5;
+
+// Makes a change (`once`: one reading, the edit and the save, false with its error) until it is saved,
+// fails for another reason, or has met another program's write (StoreFailure::ChangedElsewhere)
+// kChangeAttempts times; between two tries the other program is given a moment to end its write.
+bool RepeatWhileChangedElsewhere(std::wstring& error, const std::function<bool()>& once);
 
 // The error text that carries the value. It begins with a character that no path and no other error
 // text of the store holds.

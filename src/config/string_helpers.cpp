@@ -48,6 +48,8 @@ static size_t FileNameStart(const std::wstring& path) {
     return sep == std::wstring::npos ? 0 : sep + 1;
 }
 
+std::wstring FileNamePart(const std::wstring& path) { return path.substr(FileNameStart(path)); }
+
 std::wstring FileStem(const std::wstring& path) {
     std::wstring name = path.substr(FileNameStart(path));
     size_t dot = name.rfind(L'.');

@@ -15,6 +15,8 @@ std::wstring TrimWhitespace(std::wstring_view text);
 std::wstring_view TrimmedView(std::wstring_view text);
 bool IsAllDigits(std::wstring_view text);
 std::wstring FileStem(const std::wstring& path);
+// The last part of a path: the name after its last '\\' or '/' (the whole path when it has none).
+std::wstring FileNamePart(const std::wstring& path);
 std::wstring FileExtension(const std::wstring& path);
 std::wstring QuoteText(const std::wstring& text);
 std::wstring UnquoteText(const std::wstring& text);

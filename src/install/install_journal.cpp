@@ -20,11 +20,6 @@ size_t FindRecord(const InstallJournal& journal, const std::wstring& target) {
     return journal.files.size();
 }
 
-std::wstring NameOf(const std::wstring& path) {
-    const size_t sep = path.find_last_of(L"\\/");
-    return sep == std::wstring::npos ? path : path.substr(sep + 1);
-}
-
 // Copies the file's content into a folder of its own in the copies folder, under its own name, so
 // that a copy that has to stay can be recognised. False with the failure when it cannot be made.
 bool KeepCopy(InstallJournal& journal, const std::wstring& file, std::wstring& copy, FileFailure& failure) {
@@ -42,7 +37,7 @@ bool KeepCopy(InstallJournal& journal, const std::wstring& file, std::wstring& c
     for (const InstallJournal::File& recorded : journal.files)
         copies += (recorded.oldContent.empty() ? 0 : 1) + (recorded.formerOld.empty() ? 0 : 1);
     const std::wstring folder = journal.copiesFolder + L"\\" + std::to_wstring(copies);
-    copy = folder + L"\\" + NameOf(file);
+    copy = folder + L"\\" + FileNamePart(file);
     failure.copy = copy;
     if (!CreateDirectoryW(folder.c_str(), nullptr) || !CopyFileW(file.c_str(), copy.c_str(), FALSE)) {
         failure.code = GetLastError();
@@ -156,7 +151,6 @@ void DeleteFileRecorded(InstallJournal& journal, const std::wstring& target) {
 }
 
 void CommitInstall(InstallJournal& journal) {
-    journal.committed = true;
     DropCopies(journal);
 }
 

@@ -28,7 +28,6 @@ struct InstallJournal {
     std::vector<std::wstring> madeFolders;
     std::vector<File> files;
     std::wstring copiesFolder;  // made when the first copy is needed
-    bool committed = false;
     bool finished = false;  // committed or taken back, and the copies not needed dropped
 
     InstallJournal() = default;

@@ -95,28 +95,27 @@ std::wstring FileFailureText(const FileFailure& failure) {
     const std::wstring path = PlainPath(failure.path), reason = WindowsReportsText(failure.code);
     switch (failure.step) {
         case FileStep::Write:
-            return std::wstring(UiText(L"Diese Datei ließ sich nicht schreiben:", L"This file could not be written:")) +
-                   kParagraph +
-                   path + kParagraph + reason;
+            return UiText(L"Diese Datei ließ sich nicht schreiben:", L"This file could not be written:") +
+                   std::wstring(kParagraph) + path + kParagraph + reason;
         case FileStep::KeepOld:
-            return std::wstring(UiText(L"Bevor die Installation eine Datei ersetzt, hebt sie deren bisherigen Inhalt im temporären "
-                          L"Ordner auf. Das ist fehlgeschlagen, deshalb wurde diese Datei nicht ersetzt:",
+            return UiText(L"Bevor die Installation eine Datei ersetzt, hebt sie deren bisherigen Inhalt im "
+                          L"temporären Ordner auf. Das ist fehlgeschlagen, deshalb wurde diese Datei nicht ersetzt:",
                           L"Before the install replaces a file, it keeps the file's present content in the temporary "
-                          L"folder. That failed, so this file was not replaced:")) +
-                   kParagraph + path + kParagraph +
+                          L"folder. That failed, so this file was not replaced:") +
+                   std::wstring(kParagraph) + path + kParagraph +
                    UiText(L"Kopie im temporären Ordner: ", L"Copy in the temporary folder: ") + PlainPath(failure.copy) +
                    kParagraph + reason;
         case FileStep::PutBack:
-            return std::wstring(UiText(L"Der alte Inhalt dieser Datei ließ sich nicht zurückschreiben; sie enthält den neuen:",
-                                       L"The old content of this file could not be put back; it holds the new content:")) +
-                   kParagraph + path + kParagraph +
+            return UiText(L"Der alte Inhalt dieser Datei ließ sich nicht zurückschreiben; sie enthält den neuen:",
+                          L"The old content of this file could not be put back; it holds the new content:") +
+                   std::wstring(kParagraph) + path + kParagraph +
                    UiText(L"Der alte Inhalt ist im temporären Ordner aufgehoben:",
                           L"The old content is kept in the temporary folder:") +
                    L"\r\n" + PlainPath(failure.copy) + kParagraph + reason;
         case FileStep::Delete:
-            return std::wstring(UiText(L"Diese Datei, die die Installation angelegt hat, ließ sich nicht wieder löschen:",
-                                       L"This file, which the install made, could not be deleted again:")) +
-                   kParagraph + path + kParagraph + reason;
+            return UiText(L"Diese Datei, die die Installation angelegt hat, ließ sich nicht wieder löschen:",
+                          L"This file, which the install made, could not be deleted again:") +
+                   std::wstring(kParagraph) + path + kParagraph + reason;
     }
     return path;
 }

@@ -32,10 +32,6 @@ bool IsConfiguration(const std::wstring& target, const ConfigurationByPresence& 
     return false;
 }
 
-bool IsLinkAttribute(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 struct Planner {
     const InstallWrites& writes;
     ConfigurationByPresence configuration;
@@ -65,7 +61,7 @@ struct Planner {
             if (name == L"." || name == L".." || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
             const std::wstring to = target + L"\\" + name;
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (IsLinkAttribute(GetFileAttributesW(to.c_str()))) {
+                if (IsLink(to)) {
                     // The plugin's file cannot be written through it; anything else of it is left.
                     if (StartsWithIgnoreCase(ownFile, FullFilePath(to) + L"\\")) {
                         message = FolderIsLinkText(to);
@@ -91,8 +87,7 @@ struct Planner {
 
     // A dropped file writes itself and its twin, where they are not the source itself.
     bool CheckDropped() {
-        const size_t sep = writes.pluginFile.find_last_of(L"\\/");
-        const std::wstring name = sep == std::wstring::npos ? writes.pluginFile : writes.pluginFile.substr(sep + 1);
+        const std::wstring name = FileNamePart(writes.pluginFile);
         for (const std::wstring& file : {name, PluginTwinPath(name)}) {
             const std::wstring source = writes.droppedFolder + L"\\" + file;
             const std::wstring target = writes.targetFolder + L"\\" + file;

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsLinkAttribute(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 // Opened to be asked about, not read: no access, so that no program's sharing stands in the way.
 FileHandle OpenToAsk(const std::wstring& path) {
     return FileHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -58,9 +54,14 @@ bool LeadsElsewhere(const std::wstring& path, HANDLE file) {
 
 }  // namespace
 
+bool IsLink(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
     while (!SamePlace(IdentifyPath(folder), typeFolder)) {
-        if (IsLinkAttribute(GetFileAttributesW(folder.c_str()))) return true;
+        if (IsLink(folder)) return true;
         const size_t root = PathRoot(folder).size();
         const size_t sep = folder.rfind(L'\\');
         if (folder.size() <= root || sep == std::wstring::npos) return true;
@@ -72,7 +73,7 @@ bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder) {
 bool IsLinkedFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (IsLinkAttribute(attributes)) return true;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     FileHandle file = OpenToAsk(path);
     if (!file) return false;

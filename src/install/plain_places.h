@@ -16,6 +16,10 @@
 // business (a plugins folder kept on another drive) and are not looked at.
 bool LinkOnTheWay(std::wstring folder, const PathIdentity& typeFolder);
 
+// True when the file or folder is a link as the system shows it (a reparse point: a symbolic link or
+// a junction).
+bool IsLink(const std::wstring& path);
+
 // True when the file is a link, leads elsewhere (the system reaches it in another folder or under
 // another name than its own), or has more than one name (hard links). False for a path that is not
 // there, for a folder that is no link, and where the system cannot tell (the write that follows then

@@ -73,13 +73,14 @@ bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
     return false;
 }
 
-// Moves the uninstalled plugin's files to the recycle bin: its own install folder (the folder directly
-// below the type folder that it lies in) as a whole when no remaining registration uses a file in it, else its file and the twin beside it unless a remaining
-// registration uses them. A path that names no plugin file (a folder, another kind of file) is the
-// plugin's own in no sense: nothing on disk is touched. Neither is anything when the remaining
-// registrations cannot all be read (`error` then tells why). What counts afterwards is what is still
-// there, not what the system reports: a file it could not recycle, or that the user chose not to
-// destroy, is left, whichever way the operation ended.
+// Moves the uninstalled plugin's files to the recycle bin: its own install folder (the folder
+// directly below the type folder that it lies in) as a whole when no remaining registration uses a
+// file in it, else its file and the twin beside it unless a remaining registration uses them. A
+// path that names no plugin file (a folder, another kind of file) is the plugin's own in no sense:
+// nothing on disk is touched. Neither is anything when the remaining registrations cannot all be
+// read (`error` then tells why). What counts afterwards is what is still there, not what the system
+// reports: a file it could not recycle, or that the user chose not to destroy, is left, whichever
+// way the operation ended.
 // `read` holds the configuration as the removal saved it, under the same hold of the lock: the other
 // registrations, the plugins folder and the files that hold configuration all come from there.
 PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, const PluginEntry& entry,

@@ -1,13 +1,13 @@
 #pragma once
 // Uninstalling a plugin: its lines leave wincmd.ini (active and disabled, in every file they are
 // redirected to), then its files go to the recycle bin: its own install folder (the folder directly
-// below the type folder that it lies in, also from a subfolder of it), or else the plugin file and its
-// twin of the other processor type. Only the plugin's own
-// files ever go: a file or folder that a remaining registration uses stays, and a registration whose
-// path names no plugin file (a folder, Total Commander's folder, any other file) loses its line and
-// nothing on disk; so does every registration when the remaining ones cannot all be read. Files that
-// are still there afterwards (Total Commander holds them, or the user chose not to destroy what no
-// recycle bin took) stay, and the user is told they can be deleted after a restart.
+// below the type folder that it lies in, also from a subfolder of it), or else the plugin file and
+// its twin of the other processor type. Only the plugin's own files ever go: a file or folder that
+// a remaining registration uses stays, and a registration whose path names no plugin file (a
+// folder, Total Commander's folder, any other file) loses its line and nothing on disk; so does
+// every registration when the remaining ones cannot all be read. Files that are still there
+// afterwards (Total Commander holds them, or the user chose not to destroy what no recycle bin
+// took) stay, and the user is told they can be deleted after a restart.
 //
 // FsDeleteFileW and the properties dialog's Uninstall button both go through AskAndUninstall: the
 // question (optional), UninstallPlugin, then ReportUninstall or the failure message.
