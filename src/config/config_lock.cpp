@@ -136,6 +136,12 @@ std::wstring LockNameOf(const std::wstring& wincmdIni, const FileHandle& opened)
     return name;
 }
 
+// Lets go of the mutex (when it is held) and closes it (when it is not one of the kept ones).
+void LetGoOf(HANDLE mutex, bool held, bool ownsMutex) {
+    if (held) ReleaseMutex(mutex);
+    if (mutex && ownsMutex) CloseHandle(mutex);
+}
+
 }  // namespace
 
 std::wstring ConfigLockName(const std::wstring& wincmdIni) {
@@ -165,7 +171,9 @@ ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFil
             if (!atOnce && waitMs > 0) result = WaitForSingleObject(mutex_, waitMs);
         }
         held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
-        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); });
+        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<ConfigLock*>(owner)->LetGo(); },
+                        {[](uintptr_t mutex, uintptr_t state) { LetGoOf(reinterpret_cast<HANDLE>(mutex), state & 1, state & 2); },
+                         reinterpret_cast<uintptr_t>(mutex_), (held_ ? 1u : 0u) | (ownsMutex_ ? 2u : 0u)});
         if (!held_) return;
         // A handle kept from before holds the name on its file all along; any other file may have
         // taken the name meanwhile.
@@ -185,8 +193,7 @@ ConfigLock::~ConfigLock() { LetGo(); }
 
 void ConfigLock::LetGo() {
     LeaveThreadHolds(hold_);
-    if (held_) ReleaseMutex(mutex_);
-    if (mutex_ && ownsMutex_) CloseHandle(mutex_);
+    LetGoOf(mutex_, held_, ownsMutex_);
     file_.Reset();
     held_ = false;
     mutex_ = nullptr;

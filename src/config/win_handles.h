@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 // One owned handle: Traits says what "no handle" is and how to close one.
@@ -44,7 +45,11 @@ public:
 
 private:
     void JoinWhenValid() {
-        if (Valid()) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<UniqueHandle*>(owner)->Reset(); });
+        if (!Valid()) return;
+        JoinThreadHolds(
+            hold_, this, [](void* owner) { static_cast<UniqueHandle*>(owner)->Reset(); },
+            {[](uintptr_t handle, uintptr_t) { Traits::Close(reinterpret_cast<Handle>(handle)); },
+             reinterpret_cast<uintptr_t>(handle_), 0});
     }
 
     Handle handle_ = Traits::Invalid();
@@ -105,7 +110,11 @@ using MemoryDc = UniqueHandle<MemoryDcTraits>;
 class SelectGuard {
 public:
     SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {
-        if (old_) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<SelectGuard*>(owner)->SelectBack(); });
+        if (!old_) return;
+        JoinThreadHolds(
+            hold_, this, [](void* owner) { static_cast<SelectGuard*>(owner)->SelectBack(); },
+            {[](uintptr_t dc, uintptr_t old) { SelectObject(reinterpret_cast<HDC>(dc), reinterpret_cast<HGDIOBJ>(old)); },
+             reinterpret_cast<uintptr_t>(dc_), reinterpret_cast<uintptr_t>(old_)});
     }
     ~SelectGuard() { SelectBack(); }
     SelectGuard(const SelectGuard&) = delete;
@@ -127,7 +136,11 @@ private:
 class WindowDc {
 public:
     explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
-        if (dc_) JoinThreadHolds(hold_, this, [](void* owner) { static_cast<WindowDc*>(owner)->ReleaseDc(); });
+        if (!dc_) return;
+        JoinThreadHolds(
+            hold_, this, [](void* owner) { static_cast<WindowDc*>(owner)->ReleaseDc(); },
+            {[](uintptr_t window, uintptr_t dc) { ReleaseDC(reinterpret_cast<HWND>(window), reinterpret_cast<HDC>(dc)); },
+             reinterpret_cast<uintptr_t>(window_), reinterpret_cast<uintptr_t>(dc_)});
     }
     ~WindowDc() { ReleaseDc(); }
     WindowDc(const WindowDc&) = delete;
@@ -156,7 +169,9 @@ public:
         if (mode_ == LockMode::Exclusive) AcquireSRWLockExclusive(lock_);
         else AcquireSRWLockShared(lock_);
         held_ = true;
-        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<SrwLockHold*>(owner)->Unlock(); });
+        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<SrwLockHold*>(owner)->Unlock(); },
+                        {[](uintptr_t lock, uintptr_t exclusive) { Release(reinterpret_cast<SRWLOCK*>(lock), exclusive != 0); },
+                         reinterpret_cast<uintptr_t>(lock_), mode_ == LockMode::Exclusive ? 1u : 0u});
     }
     ~SrwLockHold() { Unlock(); }
     SrwLockHold(const SrwLockHold&) = delete;
@@ -167,12 +182,56 @@ private:
         if (!held_) return;
         LeaveThreadHolds(hold_);
         held_ = false;
-        if (mode_ == LockMode::Exclusive) ReleaseSRWLockExclusive(lock_);
-        else ReleaseSRWLockShared(lock_);
+        Release(lock_, mode_ == LockMode::Exclusive);
+    }
+    static void Release(SRWLOCK* lock, bool exclusive) {
+        if (exclusive) ReleaseSRWLockExclusive(lock);
+        else ReleaseSRWLockShared(lock);
     }
 
     SRWLOCK* lock_;
     LockMode mode_;
     bool held_ = false;
+    ThreadHold hold_;
+};
+
+// The one-time set-up of an INIT_ONCE begun on this thread, for the owner's scope. Another thread that
+// begins it meanwhile waits until it ends; so it ends as failed unless Complete is called (a throw,
+// or a fault that a guard jumps over), and the next caller runs the set-up again instead of waiting
+// for good.
+class OneTimeSetUp {
+public:
+    explicit OneTimeSetUp(INIT_ONCE& once) : once_(&once) {
+        BOOL pending = FALSE;
+        begun_ = InitOnceBeginInitialize(once_, 0, &pending, nullptr) != FALSE;
+        pending_ = begun_ && pending;
+        if (!pending_) return;
+        JoinThreadHolds(hold_, this, [](void* owner) { static_cast<OneTimeSetUp*>(owner)->Complete(false); },
+                        {[](uintptr_t once, uintptr_t) { Fail(reinterpret_cast<INIT_ONCE*>(once)); },
+                         reinterpret_cast<uintptr_t>(once_), 0});
+    }
+    ~OneTimeSetUp() { Complete(false); }
+    OneTimeSetUp(const OneTimeSetUp&) = delete;
+    OneTimeSetUp& operator=(const OneTimeSetUp&) = delete;
+
+    // False when the system refused to begin it (no set-up can run).
+    bool Begun() const { return begun_; }
+    // True when the calling thread is the one to run the set-up; false when it has run already.
+    bool Pending() const { return pending_; }
+    // Ends the set-up: done, or failed so that the next caller runs it again.
+    void Complete(bool done) {
+        if (!pending_) return;
+        LeaveThreadHolds(hold_);
+        pending_ = false;
+        if (done) InitOnceComplete(once_, 0, nullptr);
+        else Fail(once_);
+    }
+
+private:
+    static void Fail(INIT_ONCE* once) { InitOnceComplete(once, INIT_ONCE_INIT_FAILED, nullptr); }
+
+    INIT_ONCE* once_;
+    bool begun_ = false;
+    bool pending_ = false;
     ThreadHold hold_;
 };

@@ -2,6 +2,7 @@
 
 #include "config/string_helpers.h"
 #include "exports/host_file_list.h"
+#include "exports/open_windows.h"
 #include "exports/properties_apply.h"
 #include "exports/reorder.h"
 #include "host_link/error_text.h"
@@ -15,6 +16,7 @@
 
 HotkeyState Hotkeys;
 bool (*HotkeyAction)(int delta) = RunHotkeyAction;
+bool (*SettingsHotkeyWindow)(HWND top) = OpenSettingsWindow;
 
 namespace {
 

@@ -36,6 +36,8 @@ extern HotkeyState Hotkeys;
 // The action a reorder (delta -1 or +1) or toggle (delta 0) key runs: RunHotkeyAction. Tests of the
 // crash path put a faulting one here.
 extern bool (*HotkeyAction)(int delta);
+// What Alt+Enter on ".." opens: OpenSettingsWindow. Tests of the crash path put a throwing one here.
+extern bool (*SettingsHotkeyWindow)(HWND top);
 
 // The plugin under the caret of the focused list, when that list shows the last listing of a type
 // folder (not Packer) or of the root in the list view; none for a packer or when no entry is named.

@@ -1,5 +1,6 @@
 #include "exports/keyboard_hook.h"
 
+#include "config/thread_holds.h"
 #include "exports/host_file_list.h"
 #include "exports/hotkey_actions.h"
 #include "exports/open_windows.h"
@@ -33,6 +34,25 @@ void RecoverFromCrash(Hotkey hotkey) {
     });
 }
 
+// Hotkeys.busy for the scope of an action, however it ends: a throw, or a jump out of it by a guard of
+// the host's, leaves the hook taking keys again.
+class BusyWhileActing {
+public:
+    BusyWhileActing() {
+        Hotkeys.busy = true;
+        JoinThreadHolds(hold_, this, [](void*) { Hotkeys.busy = false; }, {[](uintptr_t, uintptr_t) { Hotkeys.busy = false; }});
+    }
+    ~BusyWhileActing() {
+        LeaveThreadHolds(hold_);
+        Hotkeys.busy = false;
+    }
+    BusyWhileActing(const BusyWhileActing&) = delete;
+    BusyWhileActing& operator=(const BusyWhileActing&) = delete;
+
+private:
+    ThreadHold hold_;
+};
+
 bool IsRepeat(LPARAM flags) { return (static_cast<unsigned long long>(flags) & 0x40000000u) != 0; }
 
 // True when the key was used and is to be swallowed.
@@ -45,16 +65,14 @@ bool HandleKey(int code, WPARAM key, LPARAM flags) {
     // A held Ctrl+Del switches once: its repeats go where the first press went, and do nothing.
     if (hotkey == Hotkey::Toggle && IsRepeat(flags)) return Hotkeys.toggleUsed;
 
-    Hotkeys.busy = true;
-    if (hotkey == Hotkey::Settings) {
-        const bool used = RunSettingsHotkeyGuarded();
-        Hotkeys.busy = false;
-        return used;
-    }
     bool crashed = false;
-    const int delta = hotkey == Hotkey::MoveUp ? -1 : hotkey == Hotkey::MoveDown ? 1 : 0;
-    const bool used = RunHotkeyActionGuarded(delta, crashed);
-    Hotkeys.busy = false;
+    bool used = false;
+    {
+        BusyWhileActing busy;
+        if (hotkey == Hotkey::Settings) return RunSettingsHotkeyGuarded();
+        const int delta = hotkey == Hotkey::MoveUp ? -1 : hotkey == Hotkey::MoveDown ? 1 : 0;
+        used = RunHotkeyActionGuarded(delta, crashed);
+    }
     if (hotkey == Hotkey::Toggle) Hotkeys.toggleUsed = used && !crashed;
     if (crashed) {
         RecoverFromCrash(hotkey);
@@ -124,5 +142,5 @@ bool RunSettingsHotkeyGuarded() {
     if (RunGuarded(decide) != GuardOutcome::Completed || !own) return false;
     // The dialog runs a modal loop, which dispatches Total Commander's messages: never under the
     // guard (a jump out of it would leave the dialog open and Total Commander's window disabled).
-    return OpenSettingsWindow(top);
+    return SettingsHotkeyWindow(top);
 }

@@ -16,7 +16,10 @@
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         Host.moduleInstance = instance;
-        DisableThreadLibraryCalls(instance);
+    } else if (reason == DLL_THREAD_DETACH) {
+        // What the thread's lists still hold (a call the host jumped out of) and their memory.
+        EndThreadHolds();
+        EndSettingsSnapshots();
     } else if (reason == DLL_PROCESS_DETACH) {
         // The same whether the process ends or Total Commander frees the plugin. The handle and the
         // names stay as they are: nothing runs after this.

@@ -105,16 +105,37 @@ bool IsProcessorFault(DWORD code) {
     __builtin_longjmp(frame->jump, 1);
 }
 
+// The return address on top of the stack of a context, where a call has just pushed it.
+const void* ReturnAddressOf(const CONTEXT* context) {
+#ifdef _WIN64
+    return *reinterpret_cast<void* const*>(context->Rsp);
+#else
+    return *reinterpret_cast<void* const*>(context->Esp);
+#endif
+}
+
+// A fault on fetching the instruction itself: the processor's execute fault, or a read fault at the
+// very address it was to run (where no execute fault is reported).
+bool IsExecuteFault(const EXCEPTION_RECORD* record) {
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2) return false;
+    return record->ExceptionInformation[0] == EXCEPTION_EXECUTE_FAULT ||
+           record->ExceptionInformation[1] == reinterpret_cast<ULONG_PTR>(record->ExceptionAddress);
+}
+
 // A processor fault of this module's own code: raised by the processor (RaiseException leaves no
 // faulting instruction of ours: its address is inside the system's code) at an instruction of this
-// module's image.
-bool IsOwnFault(const EXCEPTION_RECORD* record) {
-    return IsProcessorFault(record->ExceptionCode) && (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) == 0 &&
-           InOwnImage(record->ExceptionAddress);
+// module's image, or, for a call of this module through a bad function pointer (null, freed, data),
+// on fetching the first instruction at the target, with the call's return address in the image.
+bool IsOwnFault(const EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (!IsProcessorFault(record->ExceptionCode) || (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) != 0)
+        return false;
+    if (InOwnImage(record->ExceptionAddress)) return true;
+    return IsExecuteFault(record) && InOwnImage(ReturnAddressOf(info->ContextRecord));
 }
 
 LONG CALLBACK TakeFault(EXCEPTION_POINTERS* info) {
-    if (!IsOwnFault(info->ExceptionRecord)) return EXCEPTION_CONTINUE_SEARCH;
+    if (!IsOwnFault(info)) return EXCEPTION_CONTINUE_SEARCH;
     if (!TlsGetValue(GuardSlot)) return EXCEPTION_CONTINUE_SEARCH;  // not guarded, or paused
     // Resume in ReturnToGuard as if it had been called: the stack aligned below the fault, with
     // room for the return address.
@@ -149,7 +170,7 @@ GuardOutcome RunGuardedCall(void (*body)(void*), void* context) noexcept {
     frame.exceptionList = ReadExceptionList();
 #endif
     frame.handler = AddVectoredExceptionHandler(1, TakeFault);
-    JoinThreadHolds(frame.holdsMark, nullptr, [](void*) {});
+    JoinThreadHolds(frame.holdsMark, nullptr, [](void*) {}, {});
     TlsSetValue(GuardSlot, &frame);
 
     volatile GuardOutcome outcome = GuardOutcome::Faulted;

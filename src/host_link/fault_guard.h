@@ -11,6 +11,10 @@
 // register-level jump, as setjmp and longjmp do). This works alike in the 64-bit and the 32-bit
 // build, where the compiler offers no __try.
 //
+// A call through a bad function pointer (null, freed, data) faults at the target, outside the image:
+// it is the module's own when the processor faulted on fetching that first instruction and the return
+// address the call pushed lies in the image.
+//
 // What is not the guard's goes on to the handlers that are there for it: faults of other code
 // (Windows' probe functions, Total Commander's own code, which handles its faults itself), software
 // exceptions (RaiseException, whatever their code), and everything while the guard is paused.
@@ -26,9 +30,14 @@
 // the destructors would have. So a fault leaves no lock held and no handle open, and the module's
 // other threads, and other processes, go on at once.
 //
-// Limits:
-// - Only the owners' holds are given back: the memory of the skipped frames leaks, and data that a
-//   lock guarded stays as the fault left it.
+// Limits, what the guard does not restore:
+// - Only the owners' holds are given back (locks, handles, one-time set-ups begun, the settings
+//   snapshots, the hotkeys' busy state): the memory of the skipped frames leaks, and data that a lock
+//   guarded stays as the fault left it. State of the module's that a skipped frame was to put back
+//   and that no owner holds stays as the fault left it: keep such state in an owner.
+// - A fault inside a catch block leaves the exception being handled there current on the thread
+//   (the runtime's list of caught exceptions still names it, and its object leaks): a later `throw;`
+//   outside any catch would throw it again. The module's code never throws that way.
 // - Faults of this module's code inside the runtime DLLs it calls (msvcrt's string functions given
 //   a bad pointer) are outside the image and not taken.
 // - A stack overflow is not caught: there is no stack left to recover on.

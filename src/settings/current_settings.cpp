@@ -1,5 +1,5 @@
 // The live settings record: every copy published, the lock that publishes them, and the copy each
-// thread's export holds (a chain of snapshots in a thread slot).
+// thread's export holds (the thread's snapshots, in a thread slot).
 
 #include "settings/manager_settings.h"
 
@@ -36,7 +36,8 @@ public:
     explicit PublishLock(LockMode mode) : SrwLockHold(Published().lock, mode) {}
 };
 
-// The thread slot that holds the innermost snapshot of each thread.
+// The copies that the calling thread's snapshots hold, outermost first, in a thread slot.
+using SnapshotChain = std::vector<const ManagerSettings*>;
 DWORD SnapshotSlot = TLS_OUT_OF_INDEXES;
 INIT_ONCE SnapshotSlotOnce = INIT_ONCE_STATIC_INIT;
 
@@ -45,9 +46,15 @@ BOOL CALLBACK AllocateSnapshotSlot(PINIT_ONCE, PVOID, PVOID*) {
     return SnapshotSlot != TLS_OUT_OF_INDEXES;
 }
 
-SettingsSnapshot* InnermostSnapshot() {
+SnapshotChain* ThreadSnapshots() {
     if (SnapshotSlot == TLS_OUT_OF_INDEXES) return nullptr;
-    return static_cast<SettingsSnapshot*>(TlsGetValue(SnapshotSlot));
+    return static_cast<SnapshotChain*>(TlsGetValue(SnapshotSlot));
+}
+
+// The snapshots of the calling thread beyond the first `depth` end.
+void CutSnapshots(size_t depth) {
+    if (SnapshotChain* chain = ThreadSnapshots())
+        if (chain->size() > depth) chain->resize(depth);
 }
 
 const ManagerSettings* LatestSettings() {
@@ -71,8 +78,8 @@ const ManagerSettings* PublishLocked(const ManagerSettings& settings) {
 
 // The calling thread's exports see what they published themselves.
 void FollowOnThisThread(const ManagerSettings* copy) {
-    for (SettingsSnapshot* snapshot = InnermostSnapshot(); snapshot; snapshot = snapshot->outer)
-        snapshot->settings = copy;
+    if (SnapshotChain* chain = ThreadSnapshots())
+        for (const ManagerSettings*& held : *chain) held = copy;
 }
 
 auto Fields(const ManagerSettings& s) {
@@ -87,7 +94,8 @@ auto Fields(const ManagerSettings& s) {
 bool operator==(const ManagerSettings& a, const ManagerSettings& b) { return Fields(a) == Fields(b); }
 
 const ManagerSettings& CurrentSettings() {
-    if (SettingsSnapshot* snapshot = InnermostSnapshot()) return *snapshot->settings;
+    if (SnapshotChain* chain = ThreadSnapshots())
+        if (!chain->empty()) return *chain->back();
     return *LatestSettings();
 }
 
@@ -111,17 +119,34 @@ void UpdateSettings(const std::function<void(ManagerSettings&)>& change) {
     FollowOnThisThread(copy);
 }
 
-SettingsSnapshot::SettingsSnapshot() : settings(LatestSettings()), outer(nullptr) {
+SettingsSnapshot::SettingsSnapshot() {
     if (!InitOnceExecuteOnce(&SnapshotSlotOnce, AllocateSnapshotSlot, nullptr, nullptr)) return;
-    outer = InnermostSnapshot();
-    TlsSetValue(SnapshotSlot, this);
+    SnapshotChain* chain = ThreadSnapshots();
+    if (!chain) {
+        chain = new SnapshotChain;
+        TlsSetValue(SnapshotSlot, chain);
+    }
+    depth_ = chain->size();
+    chain->push_back(LatestSettings());
+    pushed_ = true;
+    JoinThreadHolds(hold_, this, [](void* owner) { CutSnapshots(static_cast<SettingsSnapshot*>(owner)->depth_); },
+                    {[](uintptr_t depth, uintptr_t) { CutSnapshots(depth); }, depth_, 0});
 }
 
 SettingsSnapshot::~SettingsSnapshot() {
-    if (SnapshotSlot != TLS_OUT_OF_INDEXES) TlsSetValue(SnapshotSlot, outer);
+    if (!pushed_) return;
+    LeaveThreadHolds(hold_);
+    CutSnapshots(depth_);
+}
+
+void EndSettingsSnapshots() {
+    if (SnapshotSlot == TLS_OUT_OF_INDEXES) return;
+    delete ThreadSnapshots();
+    TlsSetValue(SnapshotSlot, nullptr);
 }
 
 void ReleaseSettingsSnapshots() {
+    EndSettingsSnapshots();
     if (SnapshotSlot != TLS_OUT_OF_INDEXES) TlsFree(SnapshotSlot);
     SnapshotSlot = TLS_OUT_OF_INDEXES;
     InitOnceInitialize(&SnapshotSlotOnce);  // a later snapshot takes a slot again

@@ -83,17 +83,17 @@ void LoadLanguageOnce() {
 }
 
 bool RunLanguageSetUp() {
-    BOOL pending = FALSE;
-    if (!InitOnceBeginInitialize(&ModuleLanguage.languageOnce, 0, &pending, nullptr)) return false;
-    if (!pending) return true;
-    // A set-up that throws does not count: the next caller runs it again.
+    OneTimeSetUp setUp(ModuleLanguage.languageOnce);
+    if (!setUp.Begun()) return false;
+    if (!setUp.Pending()) return true;
+    // A set-up that throws, or faults under a guard, does not count: the next caller runs it again.
     bool done = false;
     try {
         LoadLanguageOnce();
         done = true;
     } catch (...) {
     }
-    InitOnceComplete(&ModuleLanguage.languageOnce, done ? 0 : INIT_ONCE_INIT_FAILED, nullptr);
+    setUp.Complete(done);
     return done;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The manager's own settings, kept in section [Tovrel] of Total Commander's fsplugin.ini.
 
+#include "config/thread_holds.h"
 #include "settings/modifier_keys.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -48,7 +50,9 @@ void UpdateSettings(const std::function<void(ManagerSettings&)>& change);
 
 // Holds the settings published now for the calling thread while it lives: CurrentSettings() gives
 // this copy until the scope ends (or the thread publishes another). Scopes nest; each takes the
-// copy published when it began.
+// copy published when it began. The thread's snapshots are kept apart from these owners, which stand
+// in the thread's list of holds: a snapshot whose frame the host jumped out of leaves with the holds
+// of that call, and nothing is read from or written to its frame.
 class SettingsSnapshot {
 public:
     SettingsSnapshot();
@@ -56,10 +60,14 @@ public:
     SettingsSnapshot(const SettingsSnapshot&) = delete;
     SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
 
-    const ManagerSettings* settings;
-    SettingsSnapshot* outer;
+private:
+    size_t depth_ = 0;  // how many snapshots the thread had before this one
+    bool pushed_ = false;
+    ThreadHold hold_;
 };
 
+// The thread ends: its snapshots' memory is given back.
+void EndSettingsSnapshots();
 // Gives the settings' thread slot back; the module is being unloaded.
 void ReleaseSettingsSnapshots();
 

@@ -394,6 +394,28 @@ TEST(Hotkeys, AFaultUnderALockGivesTheLockBack) {
     }
 }
 
+// Alt+Enter whose settings window throws (Tovrel-faulty.wfx64's does) goes on to Total Commander,
+// and the hotkeys take keys again at once.
+TEST(Hotkeys, ASettingsWindowThatThrowsLeavesTheHotkeysWorking) {
+    PrivateDesktop desktop;
+    PluginHost p("", true, ProgramFolder() + L"\\Tovrel-faulty.wfx64");
+    tchost::TcHost& host = p.host;
+    auto logged = [&](const wchar_t* text) {
+        std::lock_guard<std::mutex> lock(host.recordsLock);
+        return std::count_if(host.logs.begin(), host.logs.end(),
+                             [text](const tchost::LogCall& call) { return call.text == text; });
+    };
+    for (int press = 1; press <= 2; ++press) {
+        ShowWithCaret(host, L"\\Lister", L"..");
+        ASSERT_TRUE(host.PressKey(VK_RETURN, ModAlt, 300));
+        EXPECT_EQ(logged(L"throwing settings window"), press);
+        ShowWithCaret(host, L"\\Lister", L"01 Bar");
+        ASSERT_TRUE(host.PressKey(VK_DELETE, ModCtrl));
+        EXPECT_EQ(FaultingActionsRun(host), press) << "the hotkeys took the key again";
+    }
+    EXPECT_EQ(p.Ini(), kPluginHostIni);
+}
+
 // Alt+Enter with the caret on ".." of the plugin's listing opens the settings (closed here with
 // Escape from a thread timer); anywhere else the key is Total Commander's.
 TEST(Hotkeys, AltEnterOnTheParentOpensTheSettings) {

@@ -4,7 +4,7 @@
 // write through a null pointer. The environment variable TOVREL_FAULT_HOLDING, read at each action,
 // names a lock of the module's own that the action holds when it faults: "wincmd.ini" (the lock of
 // changes to the configuration), "settings" (inside a change of the live settings, under their
-// publishing lock) or "language".
+// publishing lock) or "language". The settings window of Alt+Enter says so in the log and throws.
 
 #include "config/config_lock.h"
 #include "config/tc_context.h"
@@ -12,6 +12,8 @@
 #include "host_link/host.h"
 #include "settings/language_state.h"
 #include "settings/manager_settings.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -54,8 +56,19 @@ bool FaultingAction(int delta) {
     return true;
 }
 
+bool ThrowingSettingsWindow(HWND) {
+    if (Host.LogProcW) {
+        wchar_t text[] = L"throwing settings window";
+        Host.LogProcW(Host.PluginNr, MSGTYPE_DETAILS, text);
+    }
+    throw std::runtime_error("settings window");
+}
+
 struct UseFaultingAction {
-    UseFaultingAction() { HotkeyAction = FaultingAction; }
+    UseFaultingAction() {
+        HotkeyAction = FaultingAction;
+        SettingsHotkeyWindow = ThrowingSettingsWindow;
+    }
 } useFaultingAction;
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@ volatile int Zero = 0;
 
 void WriteThroughNull() { *NullPointer = 1; }
 int DivideByZero() { return 7 / Zero; }
+void (*volatile NullFunction)() = nullptr;
 
 }  // namespace
 
@@ -40,6 +42,22 @@ TEST(FaultGuard, EndsTheCallOnAFaultAnExceptionOrNothing) {
 
     auto divides = [&] { reached = DivideByZero(); };
     EXPECT_EQ(RunGuarded(divides), GuardOutcome::Faulted);
+
+    // A call through a bad function pointer faults at the target, outside the module: null, and data
+    // that cannot be run.
+    auto callsNull = [&] {
+        ++reached;
+        NullFunction();
+        ++reached;
+    };
+    reached = 0;
+    EXPECT_EQ(RunGuarded(callsNull), GuardOutcome::Faulted);
+    EXPECT_EQ(reached, 1);
+    void* data = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(data, nullptr);
+    auto callsData = [data] { reinterpret_cast<void (*)()>(data)(); };
+    EXPECT_EQ(RunGuarded(callsData), GuardOutcome::Faulted);
+    VirtualFree(data, 0, MEM_RELEASE);
 
     auto throws = [] { throw std::runtime_error("x"); };
     EXPECT_EQ(RunGuarded(throws), GuardOutcome::Threw);
@@ -200,10 +218,13 @@ struct RecordedHold {
     std::vector<int>* givenBack;
     ThreadHold hold;
     RecordedHold(int n, std::vector<int>& record) : number(n), givenBack(&record) {
-        JoinThreadHolds(hold, this, [](void* owner) {
-            auto* self = static_cast<RecordedHold*>(owner);
-            self->givenBack->push_back(self->number);
-        });
+        JoinThreadHolds(
+            hold, this,
+            [](void* owner) {
+                auto* self = static_cast<RecordedHold*>(owner);
+                self->givenBack->push_back(self->number);
+            },
+            {});
     }
     ~RecordedHold() { LeaveThreadHolds(hold); }
 };
@@ -312,4 +333,39 @@ TEST(FaultGuard, OnlyWhatTheGuardedCallTookIsGivenBack) {
     EXPECT_EQ(RunGuarded(throws), GuardOutcome::Threw);
     EXPECT_TRUE(FreeForOthers(outerLock));
     EXPECT_EQ(record, (std::vector<int>{5, 4}));
+}
+
+// A one-time set-up begun inside the guarded call and cut short by a fault ends as failed: the next
+// caller, on any thread, runs it again instead of waiting for it for good.
+TEST(FaultGuard, AOneTimeSetUpCutShortByAFaultIsRunAgainByTheNextCaller) {
+    static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
+    auto faults = [] {
+        OneTimeSetUp setUp(once);
+        EXPECT_TRUE(setUp.Pending());
+        WriteThroughNull();
+    };
+    EXPECT_EQ(RunGuarded(faults), GuardOutcome::Faulted);
+
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+            OneTimeSetUp setUp(once);
+            const bool pending = setUp.Pending();
+            setUp.Complete(true);
+            return pending ? 1 : 0;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the next caller waits for the set-up that the fault cut short";
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);  // that thread can never end
+    }
+    DWORD ranAgain = 0;
+    GetExitCodeThread(thread, &ranAgain);
+    CloseHandle(thread);
+    EXPECT_EQ(ranAgain, 1u);
+    OneTimeSetUp done(once);
+    EXPECT_TRUE(done.Begun());
+    EXPECT_FALSE(done.Pending()) << "completed by the other thread";
 }
