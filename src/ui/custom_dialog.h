@@ -39,6 +39,8 @@ enum DialogHitCode : int {
     HitPositionMinus = 10,
     HitPositionPlus = 11,
     HitOpenPluginIni = 12,
+    HitMoreChipsAbove = 13,  // the marks that more chip rows follow: a click scrolls a row that way
+    HitMoreChipsBelow = 14,
     HitPageItem = 20,
     HitPageTab = 30,  // 30 + page index, up to 37
 };

@@ -203,6 +203,10 @@ void ClickDialog(CustomDialog& dialog, int hitCode, POINT point) {
         case HitOpenPluginIni:
             OpenInEditor(dialog.hwnd, dialog.pluginIniPath);
             return;
+        case HitMoreChipsAbove:
+        case HitMoreChipsBelow:
+            ScrollChips(dialog, hitCode == HitMoreChipsBelow ? 1 : -1);
+            return;
         case HitAllChips:
         case HitNoChips:
             for (size_t i = 0; i < dialog.chipChecked.size(); ++i) {

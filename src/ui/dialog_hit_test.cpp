@@ -48,6 +48,8 @@ int FixedHitTest(const CustomDialog& dialog, POINT point) {
     if (dialog.showChips) {
         if (Inside(dialog.allRect, point)) return HitAllChips;
         if (Inside(dialog.noneRect, point)) return HitNoChips;
+        if (ChipRowsHiddenAbove(dialog) && Inside(MoreChipsMarkRect(dialog, false), point)) return HitMoreChipsAbove;
+        if (ChipRowsHiddenBelow(dialog) && Inside(MoreChipsMarkRect(dialog, true), point)) return HitMoreChipsBelow;
     }
     if (Inside(dialog.okRect, point)) return HitOk;
     if (Inside(dialog.cancelRect, point)) return HitCancel;
@@ -91,6 +93,20 @@ int ChipRowCount(const CustomDialog& dialog) {
     if (dialog.chipsPerRow <= 0) return 0;
     const int chips = static_cast<int>(dialog.chipLabels.size());
     return (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
+}
+
+bool ChipRowsHiddenAbove(const CustomDialog& dialog) { return dialog.showChips && dialog.chipScrollRow > 0; }
+
+bool ChipRowsHiddenBelow(const CustomDialog& dialog) {
+    return dialog.showChips && dialog.chipScrollRow + dialog.visibleChipRows < ChipRowCount(dialog);
+}
+
+RECT MoreChipsMarkRect(const CustomDialog& dialog, bool below) {
+    const RECT& grid = dialog.chipGridRect;
+    const int padding = ScaleForDpi(dialog.theme, 8);
+    // Inside the card's outline, which is a pixel wide.
+    if (below) return {grid.left + padding, grid.bottom - padding, grid.right - padding, grid.bottom - 1};
+    return {grid.left + padding, grid.top + 1, grid.right - padding, grid.top + padding};
 }
 
 void ScrollChips(CustomDialog& dialog, int rows) {

@@ -11,3 +11,10 @@ int ChipAtPoint(const CustomDialog& dialog, POINT point);
 void ScrollChips(CustomDialog& dialog, int rows);
 // The number of rows of the chip grid.
 int ChipRowCount(const CustomDialog& dialog);
+// Whether chip rows are hidden above the first row shown, or below the last one.
+bool ChipRowsHiddenAbove(const CustomDialog& dialog);
+bool ChipRowsHiddenBelow(const CustomDialog& dialog);
+// The mark that more chip rows follow above or below: the band of the grid's padding above its first
+// row or below its last, between the columns' outer edges, where no chip is hit. Its triangle is
+// drawn in the middle, and a click anywhere in it scrolls.
+RECT MoreChipsMarkRect(const CustomDialog& dialog, bool below);

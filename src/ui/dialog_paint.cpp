@@ -236,15 +236,46 @@ private:
             PaintChip(i, cell);
         }
         RestoreDC(dc_, saved);
+        PaintChipScrolling(grid, padding);
+    }
 
+    // Where chip rows are hidden: a thin scroll bar in the grid's right padding (its track, and the
+    // thumb of the rows shown), and a triangle in the padding above or below the rows that points to
+    // where more follow, as a long menu shows it. All of it stays clear of the chips' cells.
+    void PaintChipScrolling(const RECT& grid, int padding) {
         const int rows = ChipRowCount(d_);
-        if (d_.visibleChipRows < rows) {
-            const int track = grid.bottom - grid.top - 2 * padding;
-            const int thumb = std::max(track * d_.visibleChipRows / rows, S(24));
-            const int top = grid.top + padding + (track - thumb) * d_.chipScrollRow / (rows - d_.visibleChipRows);
-            FillRoundedRect(dc_, {grid.right - S(7), top, grid.right - S(4), top + thumb}, S(2), t_.mutedTextColor,
-                            t_.mutedTextColor);
-        }
+        if (d_.visibleChipRows <= 0 || d_.visibleChipRows >= rows) return;
+        const int track = grid.bottom - grid.top - 2 * padding;
+        const int trackTop = grid.top + padding;
+        const COLORREF trackColor = BlendColor(t_.cardColor, t_.mutedTextColor, 0.25);
+        FillRoundedRect(dc_, {grid.right - S(7), trackTop, grid.right - S(4), trackTop + track}, S(2), trackColor,
+                        trackColor);
+        const int thumb = std::min(track, std::max(track * d_.visibleChipRows / rows, S(24)));
+        const int top = trackTop + (track - thumb) * d_.chipScrollRow / (rows - d_.visibleChipRows);
+        FillRoundedRect(dc_, {grid.right - S(7), top, grid.right - S(4), top + thumb}, S(2), t_.mutedTextColor,
+                        t_.mutedTextColor);
+
+        if (ChipRowsHiddenAbove(d_))
+            MoreChipsMark(MoreChipsMarkRect(d_, false), false, d_.hoverCode == HitMoreChipsAbove);
+        if (ChipRowsHiddenBelow(d_))
+            MoreChipsMark(MoreChipsMarkRect(d_, true), true, d_.hoverCode == HitMoreChipsBelow);
+    }
+
+    // A filled triangle 10 wide and 5 high in the middle of the band, pointing up or down.
+    void MoreChipsMark(const RECT& band, bool down, bool hovered) {
+        const int half = S(5), height = S(5);
+        const int x = (band.left + band.right) / 2;
+        const int top = (band.top + band.bottom) / 2 - height / 2, bottom = top + height;
+        const POINT downward[3] = {{x - half, top}, {x + half, top}, {x, bottom}};
+        const POINT upward[3] = {{x - half, bottom}, {x + half, bottom}, {x, top}};
+        const COLORREF color = hovered ? t_.accent : t_.mutedTextColor;
+        const int saved = SaveDC(dc_);
+        SelectObject(dc_, GetStockObject(DC_BRUSH));
+        SelectObject(dc_, GetStockObject(DC_PEN));
+        SetDCBrushColor(dc_, color);
+        SetDCPenColor(dc_, color);
+        Polygon(dc_, down ? downward : upward, 3);
+        RestoreDC(dc_, saved);
     }
 
     void PaintChip(int i, const RECT& cell) {

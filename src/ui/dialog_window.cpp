@@ -226,6 +226,8 @@ bool WantsHandCursor(const CustomDialog& dialog) {
         case HitCommanderPathToggle:
         case HitPositionMinus:
         case HitPositionPlus:
+        case HitMoreChipsAbove:
+        case HitMoreChipsBelow:
         case HitPageItem:
             return true;
         default:

@@ -11,11 +11,14 @@ namespace {
 constexpr int kWidthWithChips = 540;
 constexpr int kWidthWithoutChips = 480;
 constexpr int kChipRowHeight = 30;
+// The chip rows a layout is to show (or all there are, when fewer): the ordinary layout is taken only
+// where it shows them, the compact one wherever it does; fewer only where not even that has the room.
+constexpr int kWantedChipRows = 3;
 
-// The vertical lengths of the layout at 96 DPI, top to bottom. The ordinary ones are taken whenever
-// the dialog fits the work area with them (at least one chip row); the compact ones, tighter rows and
-// gaps, when it does not: so the dialog still fits a laptop's work area (800 x 560 at 96 DPI, 1366 x
-// 728 at 120 DPI) whole, with all its buttons.
+// The vertical lengths of the layout at 96 DPI, top to bottom. The ordinary ones are taken where the
+// dialog fits the work area with them and three chip rows; the compact ones, tighter rows and gaps,
+// where it does not: so the dialog still fits a laptop's work area (800 x 560 at 96 DPI, 1366 x 728
+// at 120 DPI) whole, with all its buttons and three rows of a packer's chips.
 struct Spacing {
     int infoTop;            // below the margin: the header's height and its gap
     int infoRowHeight;
@@ -39,7 +42,7 @@ struct Spacing {
 };
 
 constexpr Spacing kOrdinary = {64, 40, 7, 26, 12, 40, 8, 16, 26, 16, 24, 34, 4, 20, 2, 12, 32, 12, 20};
-constexpr Spacing kCompact = {56, 28, 2, 24, 8, 32, 6, 10, 24, 10, 20, 28, 2, 16, 2, 8, 28, 8, 12};
+constexpr Spacing kCompact = {56, 28, 2, 24, 8, 32, 6, 10, 24, 10, 20, 28, 2, 16, 2, 8, 28, 8, 8};
 
 // One 96-DPI length at the theme's DPI.
 struct Scaler {
@@ -148,17 +151,25 @@ SIZE LayOutRows(CustomDialog& dialog, const Spacing& space) {
 }
 
 // The layout with the given lengths and as many chip rows as keep it within `maxClientHeight` (at
-// least one, at most seven, never more than there are).
-SIZE LayOutWithChipRows(CustomDialog& dialog, const Spacing& space, int maxClientHeight) {
+// least one, at most seven, never more than there are). Tells whether it shows the rows wanted: all
+// of them, or at least three, within the height.
+struct ChipRowsLayout {
+    SIZE client;
+    bool showsWantedRows;
+};
+
+ChipRowsLayout LayOutWithChipRows(CustomDialog& dialog, const Spacing& space, int maxClientHeight) {
     dialog.visibleChipRows = 0;
     const SIZE withoutRows = LayOutRows(dialog, space);
-    if (!dialog.showChips) return withoutRows;
+    if (!dialog.showChips) return {withoutRows, withoutRows.cy <= maxClientHeight};
     const Scaler s{dialog.theme};
     dialog.chipsPerRow = ChipsPerRow(dialog, s, PropertiesDialogWidth(dialog));
     const int chips = static_cast<int>(dialog.chipLabels.size());
     const int rowsNeeded = (chips + dialog.chipsPerRow - 1) / dialog.chipsPerRow;
     dialog.visibleChipRows = VisibleChipRows(dialog.theme, rowsNeeded, maxClientHeight - withoutRows.cy);
-    return LayOutRows(dialog, space);
+    const SIZE client = LayOutRows(dialog, space);
+    const bool wanted = dialog.visibleChipRows >= std::min(rowsNeeded, kWantedChipRows);
+    return {client, wanted && client.cy <= maxClientHeight};
 }
 
 }  // namespace
@@ -173,9 +184,11 @@ int VisibleChipRows(const UiTheme& theme, int rowsNeeded, int room) {
 }
 
 SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight) {
+    // Not the ordinary layout with a single chip row where the compact one has the room for three:
+    // a larger screen would show fewer chips than a smaller one.
     dialog.compact = false;
-    const SIZE ordinary = LayOutWithChipRows(dialog, kOrdinary, maxClientHeight);
-    if (ordinary.cy <= maxClientHeight) return ordinary;
+    const ChipRowsLayout ordinary = LayOutWithChipRows(dialog, kOrdinary, maxClientHeight);
+    if (ordinary.showsWantedRows) return ordinary.client;
     dialog.compact = true;
-    return LayOutWithChipRows(dialog, kCompact, maxClientHeight);
+    return LayOutWithChipRows(dialog, kCompact, maxClientHeight).client;
 }

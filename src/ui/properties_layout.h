@@ -15,7 +15,8 @@ int PropertiesDialogWidth(const CustomDialog& dialog);
 // rectangle and top, the chip columns and visible rows, and returns the client size. The chip rows
 // shown are as many as keep the client area within `maxClientHeight` (the work area less the
 // window's frame and caption), at least one and at most seven. Where the ordinary layout does not
-// fit with one chip row, the compact one (tighter rows and gaps, `compact` set) is taken instead.
+// fit with three chip rows (or all there are, when fewer), the compact one (tighter rows and gaps,
+// `compact` set) is taken instead; it shows fewer than three only where it has no room for them.
 // The edit's hint gets as many lines as it needs.
 SIZE LayoutPropertiesDialog(CustomDialog& dialog, int maxClientHeight);
 

@@ -3,6 +3,7 @@
 #include "ui/dialog_hit_test.h"
 #include "ui/drawing.h"
 #include "ui/properties_dialog.h"
+#include "ui/sample_entries.h"
 
 #include <string>
 
@@ -113,6 +114,15 @@ SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, Properti
             break;
     }
     return client;
+}
+
+SIZE BuildArchiverOnScreen(CustomDialog& dialog, int themeMode, int dpi, int workHeight) {
+    static PluginEntry entry;  // the record points at its entry while it is painted
+    entry = ArchiverWith34Extensions();
+    entry.name = L"TotalArchiver";
+    entry.path = L"C:\\Program Files\\totalcmd\\plugins\\wcx\\TotalArchiver\\TotalArchiver.wcx64";
+    BuildUiThemeForDpi(dialog.theme, nullptr, themeMode, dpi);
+    return BuildPropertiesDialog(dialog, entry, 5, workHeight - MulDiv(39, dpi, 96));
 }
 
 void PaintEditTexts(const CustomDialog& dialog, HDC dc) {

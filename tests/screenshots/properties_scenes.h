@@ -21,5 +21,9 @@ int LaptopClientHeight(int dpi);
 // a 1280 × 1024 screen or for a laptop's work area; returns the size of its client area.
 SIZE BuildPropertiesScene(CustomDialog& dialog, int themeMode, int dpi, PropertiesScene scene, bool laptop = false);
 
+// The properties of a packer registered for 34 extensions as a screen shows them: `workHeight` (the
+// screen less its taskbar) at `dpi`, less a window frame and caption as Windows draws them.
+SIZE BuildArchiverOnScreen(CustomDialog& dialog, int themeMode, int dpi, int workHeight);
+
 // Draws the texts of the dialog's two edits as the edit controls show them over the painted frames.
 void PaintEditTexts(const CustomDialog& dialog, HDC dc);

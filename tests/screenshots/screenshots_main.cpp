@@ -11,6 +11,7 @@
 #include "settings/language.h"
 #include "settings/manager_settings.h"
 #include "support/dib_canvas.h"
+#include "ui/dialog_hit_test.h"
 #include "ui/dialog_paint.h"
 #include "ui/order_window_paint.h"
 #include "ui/packer_parameters_dialog.h"
@@ -80,7 +81,19 @@ bool ShootProperties(const Shot& shot, PropertiesScene scene, bool laptop = fals
 struct WindowEntry {
     const wchar_t* name;
     std::function<bool(const Shot&)> shoot;
+    int onlyDpi = 0;  // a screen of its own DPI: shot at that DPI only
 };
+
+// A packer with 34 extensions on a screen whose work area is `workHeight` high, scrolled by `rows`.
+bool ShootArchiverOnScreen(const Shot& shot, int workHeight, int rows) {
+    CustomDialog dialog;
+    const SIZE size = BuildArchiverOnScreen(dialog, shot.themeMode, shot.dpi, workHeight);
+    ScrollChips(dialog, rows);
+    return SavePainted(shot, size, [&](HDC dc, const RECT& client) {
+        PaintCustomDialog(dialog, dc, client);
+        PaintEditTexts(dialog, dc);
+    });
+}
 
 const WindowEntry kWindows[] = {
     {L"settings-page1", [](const Shot& s) { return ShootSettingsPage(s, PageAppearance); }},
@@ -105,6 +118,12 @@ const WindowEntry kWindows[] = {
      [](const Shot& s) { return ShootProperties(s, PropertiesScene::ListerText, true); }},
     {L"laptop-properties-packer", [](const Shot& s) { return ShootProperties(s, PropertiesScene::Packer, true); }},
     {L"laptop-packer-params", [](const Shot& s) { return ShootPackerParameters(s, 0x47, true); }},
+    // A packer with 34 extensions on two laptop screens (the screen less a taskbar), at the top of its
+    // chips and scrolled to their end.
+    {L"screen-1366x728-archiver", [](const Shot& s) { return ShootArchiverOnScreen(s, 728, 0); }, 120},
+    {L"screen-1366x728-archiver-end", [](const Shot& s) { return ShootArchiverOnScreen(s, 728, 7); }, 120},
+    {L"screen-800x560-archiver", [](const Shot& s) { return ShootArchiverOnScreen(s, 560, 0); }, 96},
+    {L"screen-800x560-archiver-end", [](const Shot& s) { return ShootArchiverOnScreen(s, 560, 7); }, 96},
 };
 
 }  // namespace
@@ -125,6 +144,7 @@ int wmain(int argc, wchar_t** argv) {
         if (!filter.empty() && std::wstring(window.name).find(filter) == std::wstring::npos) continue;
         for (int mode : {ThemeLight, ThemeDark}) {
             for (int dpi : {96, 120, 144}) {
+                if (window.onlyDpi && dpi != window.onlyDpi) continue;
                 Shot shot{mode, dpi,
                               folder + L"\\" + window.name + (mode == ThemeDark ? L"-dark-" : L"-light-") +
                                   std::to_wstring(dpi) + (german ? L"-de" : L"") + L".png"};

@@ -238,17 +238,78 @@ TEST(DialogFramework, PaintsTheFixedLayoutInBothThemes) {
         };
         EXPECT_EQ(canvas.Pixel(boxPoint(5).x, boxPoint(5).y), t.controlColor);
         EXPECT_EQ(canvas.Pixel(boxPoint(6).x, boxPoint(6).y), t.accent);
-        // The thumb: 2 of 3 rows, at the bottom of the track.
+        // The thumb: 2 of 3 rows, at the bottom of its track.
         const RECT grid = d.chipGridRect;
         const int track = grid.bottom - grid.top - 2 * s(8);
         const int thumb = std::max(track * 2 / 3, s(24));
         EXPECT_EQ(canvas.Pixel(grid.right - s(6), grid.bottom - s(8) - thumb / 2), t.mutedTextColor);
-        EXPECT_EQ(canvas.Pixel(grid.right - s(6), grid.top + s(8) + (track - thumb) / 2), t.cardColor);
+        EXPECT_EQ(canvas.Pixel(grid.right - s(6), grid.top + s(8) + (track - thumb) / 2),
+                  BlendColor(t.cardColor, t.mutedTextColor, 0.25));
 
         EXPECT_EQ(canvas.Pixel(d.okRect.left + s(6), Center(d.okRect).y), t.accent);
         EXPECT_EQ(canvas.Pixel(d.uninstallRect.left + s(6), Center(d.uninstallRect).y), t.controlColor);
         EXPECT_EQ(canvas.Pixel(d.openIniRect.left + s(6), Center(d.openIniRect).y), t.windowColor);  // no ini: no button
         EXPECT_EQ(canvas.Pixel(d.textEditRect.left + s(3), Center(d.textEditRect).y), t.controlColor);
+    }
+}
+
+// A mark shows that more chip rows follow: the one below while rows are hidden below the grid (it
+// goes at the last row), the one above while rows are hidden above it; the thin scroll bar shows
+// while any row is hidden. The marks lie in the grid's padding, where no chip is hit, in both themes
+// and at every DPI; a click on one scrolls a row that way.
+TEST(DialogFramework, MarksShowThatMoreChipRowsFollow) {
+    struct Case {
+        int mode, dpi;
+    } cases[] = {{ThemeLight, 96}, {ThemeDark, 120}, {ThemeLight, 144}, {ThemeDark, 192}};
+    for (const Case& c : cases) {
+        CustomDialog d;
+        const SIZE client = BuildFixedSample(d, c.dpi, c.mode);  // 3 rows of chips, 2 shown
+        const UiTheme& t = d.theme;
+        const int p = ScaleForDpi(t, 8);
+        struct Step {
+            int firstRow, shownRows;
+            bool above, below;
+        } steps[] = {{0, 2, false, true}, {1, 2, true, false}, {0, 3, false, false}, {0, 1, false, true},
+                     {1, 1, true, true}, {2, 1, true, false}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.dpi << ", rows " << step.firstRow
+                                            << " + " << step.shownRows);
+            d.chipScrollRow = step.firstRow;
+            d.visibleChipRows = step.shownRows;
+            d.chipGridRect.bottom = d.chipGridRect.top + step.shownRows * d.chipRowHeight + 2 * p;
+            DibCanvas canvas(client.cx, client.cy);
+            PaintCustomDialog(d, canvas.dc(), canvas.Rect());
+
+            const POINT above = Center(MoreChipsMarkRect(d, false)), below = Center(MoreChipsMarkRect(d, true));
+            EXPECT_EQ(canvas.Pixel(above.x, above.y), step.above ? t.mutedTextColor : t.cardColor);
+            EXPECT_EQ(canvas.Pixel(below.x, below.y), step.below ? t.mutedTextColor : t.cardColor);
+            EXPECT_EQ(ChipAtPoint(d, above), -1);
+            EXPECT_EQ(ChipAtPoint(d, below), -1);
+            EXPECT_EQ(DialogHitTest(d, above), step.above ? HitMoreChipsAbove : HitNone);
+            EXPECT_EQ(DialogHitTest(d, below), step.below ? HitMoreChipsBelow : HitNone);
+            // The scroll bar's track runs the grid's height at its right, clear of the last column.
+            const int barX = d.chipGridRect.right - ScaleForDpi(t, 6);
+            const bool hidden = step.above || step.below;
+            EXPECT_NE(canvas.Pixel(barX, d.chipGridRect.top + p + 1) == t.cardColor, hidden);
+            EXPECT_NE(canvas.Pixel(barX, d.chipGridRect.bottom - p - 2) == t.cardColor, hidden);
+            EXPECT_EQ(ChipAtPoint(d, {d.chipGridRect.right - ScaleForDpi(t, 7), ChipCenter(d, 5 * step.firstRow + 4).y}), -1);
+        }
+
+        // A click on a mark scrolls one row; where there is none, nothing happens.
+        d.visibleChipRows = 1;
+        d.chipGridRect.bottom = d.chipGridRect.top + d.chipRowHeight + 2 * p;
+        d.chipScrollRow = 0;
+        const std::vector<unsigned char> ticks = d.chipChecked;
+        Click(d, Center(MoreChipsMarkRect(d, true)));
+        Click(d, Center(MoreChipsMarkRect(d, true)));
+        EXPECT_EQ(d.chipScrollRow, 2);
+        Click(d, Center(MoreChipsMarkRect(d, true)));
+        EXPECT_EQ(d.chipScrollRow, 2);
+        Click(d, Center(MoreChipsMarkRect(d, false)));
+        EXPECT_EQ(d.chipScrollRow, 1);
+        EXPECT_EQ(d.chipChecked, ticks) << "no chip was clicked";
+        d.hoverCode = DialogHitTest(d, Center(MoreChipsMarkRect(d, true)));
+        EXPECT_TRUE(WantsHandCursor(d));
     }
 }
 

@@ -302,17 +302,21 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     EXPECT_EQ(d.chipGridRect.bottom - d.chipGridRect.top, 6 * 30 + 2 * 8);
     EXPECT_EQ(ChipRowCount(d), 10);
     CustomDialog low;
-    EXPECT_EQ(Build(low, packer, 96, 3, 556).cy, 526 + 30);
-    EXPECT_EQ(low.visibleChipRows, 1);
+    EXPECT_EQ(Build(low, packer, 96, 3, 526 + 3 * 30).cy, 526 + 3 * 30);
+    EXPECT_EQ(low.visibleChipRows, 3);
     EXPECT_FALSE(low.compact);
-    // One pixel less and the ordinary layout cannot show one row: the compact one (416 high without
-    // chip rows) shows four.
+    // One pixel less and the ordinary layout cannot show three rows: the compact one (412 high
+    // without chip rows) shows six, and four where it had shown one in the ordinary layout.
     CustomDialog lower;
-    EXPECT_EQ(Build(lower, packer, 96, 3, 555).cy, 416 + 4 * 30);
+    EXPECT_EQ(Build(lower, packer, 96, 3, 526 + 3 * 30 - 1).cy, 412 + 6 * 30);
     EXPECT_TRUE(lower.compact);
-    EXPECT_EQ(lower.visibleChipRows, 4);
+    EXPECT_EQ(lower.visibleChipRows, 6);
+    CustomDialog one;
+    EXPECT_EQ(Build(one, packer, 96, 3, 526 + 30).cy, 412 + 4 * 30);
+    EXPECT_TRUE(one.compact);
+    EXPECT_EQ(one.visibleChipRows, 4);
     CustomDialog lowest;
-    EXPECT_EQ(Build(lowest, packer, 96, 3, 300).cy, 416 + 30) << "one row even when the dialog cannot fit";
+    EXPECT_EQ(Build(lowest, packer, 96, 3, 300).cy, 412 + 30) << "one row even when the dialog cannot fit";
     EXPECT_TRUE(lowest.compact);
     // Long extensions: at least 2 per row.
     PluginEntry wide = Plugin(Packer);
@@ -321,6 +325,51 @@ TEST(PropertiesDialog, VisibleChipRowsFollowTheWorkArea) {
     Build(w, wide, 96, 3, 800);
     EXPECT_EQ(w.chipsPerRow, 2);
     EXPECT_EQ(w.visibleChipRows, 2);
+}
+
+// The chip rows on the screens people use, with the taskbar taken off the screen and the frame and
+// caption as Windows draws them: at least three rows (or all there are) wherever a layout shows them
+// within the work area, the ordinary one only where it does; fewer only where not even the compact
+// layout has the room for three.
+TEST(PropertiesDialog, ChipRowsOnTheScreensPeopleUse) {
+    struct Case {
+        const char* screen;
+        int workHeight, dpi;
+        PluginType type;
+        int extensions;  // 34: the archiver above
+        int rows;
+        bool compact;
+    } cases[] = {
+        {"1366 x 768 at 125 %, taskbar", 728, 120, Packer, 34, 4, true},
+        {"1366 x 768 at 125 %, taskbar", 728, 120, Content, 10, 2, true},
+        {"1366 x 768 at 125 %, taskbar", 728, 120, Lister, 40, 2, true},  // no room for three
+        {"1366 x 768 at 125 %, hidden taskbar", 768, 120, Packer, 34, 5, true},
+        {"1366 x 768 at 125 %, hidden taskbar", 768, 120, Content, 10, 2, true},
+        {"1366 x 768 at 125 %, hidden taskbar", 768, 120, Lister, 40, 3, true},
+        {"800 x 600 at 100 %, taskbar", 560, 96, Packer, 34, 3, true},
+        {"800 x 600 at 100 %, taskbar", 560, 96, Content, 10, 1, true},  // no room for two
+        {"1024 x 600 at 100 %, taskbar", 560, 96, Packer, 34, 3, true},
+        {"1024 x 600 at 100 %, hidden taskbar", 600, 96, Packer, 34, 4, true},
+        {"1024 x 600 at 100 %, hidden taskbar", 600, 96, Content, 10, 2, true},
+        {"1280 x 1024 at 100 %, taskbar", 984, 96, Packer, 34, 7, false},
+        {"1280 x 1024 at 100 %, taskbar", 984, 96, Content, 10, 2, false},
+        {"1280 x 1024 at 100 %, taskbar", 984, 96, Lister, 40, 7, false},
+        {"1920 x 1080 at 150 %, taskbar", 1020, 144, Packer, 34, 3, false},
+        {"1920 x 1080 at 150 %, taskbar", 1020, 144, Content, 10, 2, true},
+        {"1920 x 1080 at 150 %, taskbar", 1020, 144, Lister, 40, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + ", " + std::to_string(c.extensions) + " extensions of type " +
+                     std::to_string(c.type));
+        const int maxClient = c.workHeight - MulDiv(39, c.dpi, 96);
+        CustomDialog d;
+        const PluginEntry entry = c.extensions == 34 ? ArchiverWith34Extensions() : SamplePlugin(c.type, c.extensions);
+        const SIZE client = Build(d, entry, c.dpi, 3, maxClient);
+        EXPECT_EQ(d.visibleChipRows, c.rows) << "of " << ChipRowCount(d) << " rows, " << d.chipsPerRow << " to a row";
+        EXPECT_EQ(d.compact, c.compact);
+        EXPECT_LE(client.cy, maxClient);
+        if (c.extensions == 34) EXPECT_EQ(d.chipsPerRow, 5);
+    }
 }
 
 namespace {

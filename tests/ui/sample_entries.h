@@ -1,11 +1,12 @@
 #pragma once
-// What the placement and screen tests share: a plugin entry with many extensions, and a rectangle
+// What the placement and screen tests share: plugin entries with many extensions, and a rectangle
 // as text for the failure messages.
 
 #include "config/plugin_records.h"
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 // A plugin at position 1 of 3 registered for `extensions` extensions: chips of a detect string for
@@ -28,6 +29,20 @@ inline PluginEntry SamplePlugin(PluginType type, int extensions) {
         }
     }
     return entry;
+}
+
+// A packer registered for the 34 extensions of a 7-Zip based archiver, as a real wincmd.ini holds
+// them: five to a row.
+inline PluginEntry ArchiverWith34Extensions() {
+    PluginEntry packer = SamplePlugin(Packer, 0);
+    for (const wchar_t* extension :
+         {L"7z", L"zip", L"rar", L"tar", L"gz", L"001", L"cab", L"iso", L"xz", L"txz", L"lzma", L"cpio",
+          L"bz2", L"bzip2", L"tbz2", L"tbz", L"tgz", L"tpz", L"z", L"taz", L"lzh", L"lha", L"rpm", L"deb",
+          L"arj", L"vhd", L"wim", L"swm", L"fat", L"ntfs", L"dmg", L"hfs", L"xar", L"squashfs"}) {
+        packer.extensions.push_back(extension);
+        packer.extensionValues.push_back(packer.path);
+    }
+    return packer;
 }
 
 inline std::string RectText(const RECT& r) {

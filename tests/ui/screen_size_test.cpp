@@ -126,11 +126,10 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWholeInTheWorkArea) {
     tc.WriteIni(ini);
     ExpectWhole(OpenAndClose(L"TovrelWfxOrder_", [&] { ShowOrderWindow(owner, Lister); }), work, "the order window");
 
-    // Where the screen has room, a dialog keeps its ordinary layout and shows more chip rows.
-    if (screen.width == 1920) {
-        const Opened forty =
-            OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, SamplePlugin(Lister, 40), 3); });
-        EXPECT_EQ(forty.visibleChipRows, 2);
-    }
+    // Every one of these screens has the room for three rows of a packer's chips.
+    const PluginEntry archiver = ArchiverWith34Extensions();
+    const Opened packerChips = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, archiver, 3); });
+    ExpectWhole(packerChips, work, "a packer with 34 extensions");
+    EXPECT_GE(packerChips.visibleChipRows, 3) << "a packer with 34 extensions";
     DestroyWindow(owner);
 }

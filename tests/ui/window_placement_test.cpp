@@ -32,18 +32,19 @@ TEST(WindowPlacement, CentredOnTheOwnerAndKeptInsideTheWorkArea) {
         EXPECT_EQ(RectText(PlaceInWorkArea(c.window, c.around, c.work)), RectText(c.placed));
 }
 
-// The properties dialog shows at least one chip row and otherwise as many as fit the client height
-// it may take; where even one row does not fit the ordinary layout, it takes the compact one (482
-// high at 96 DPI without chip rows) with as many rows as fit there. The one row is kept even when the
-// dialog cannot fit at all.
+// The properties dialog shows as many chip rows as fit the client height it may take; where three
+// rows do not fit the ordinary layout, it takes the compact one (478 high at 96 DPI without chip
+// rows) with as many rows as fit there, at least one. The one row is kept even when the dialog cannot
+// fit at all.
 TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
     struct Case {
         int dpi, extensions, maxClient, rows;
         bool compact;
     } cases[] = {
-        {96, 40, 2000, 7, false}, {96, 40, 614 + 5 * 30, 5, false}, {96, 40, 614 + 30, 1, false},
-        {96, 40, 614 + 29, 5, true},  {96, 40, 482 + 30, 1, true},       {96, 40, 500, 1, true},
-        {144, 40, 1080 - 34, 2, false},  // 1920 x 1080 at 150 %: the window fits with two rows
+        {96, 40, 2000, 7, false}, {96, 40, 614 + 5 * 30, 5, false}, {96, 40, 614 + 3 * 30, 3, false},
+        {96, 40, 614 + 3 * 30 - 1, 7, true}, {96, 40, 614 + 30, 5, true}, {96, 40, 478 + 30, 1, true},
+        {96, 40, 500, 1, true},
+        {144, 40, 1080 - 34, 7, true},  // 1920 x 1080 at 150 %: compact, all seven rows
         {120, 40, 768 - 34, 3, true},    // 1366 x 768 at 125 %: compact, three rows
         {120, 40, 728 - 34, 2, true},    // ... with a taskbar: two rows
     };
@@ -53,7 +54,7 @@ TEST(WindowPlacement, ChipRowsShrinkToTheRoomDownToOne) {
         const SIZE client = BuildPropertiesDialog(dialog, SamplePlugin(Lister, c.extensions), 3, c.maxClient);
         EXPECT_EQ(dialog.visibleChipRows, c.rows) << c.dpi << " DPI, " << c.maxClient;
         EXPECT_EQ(dialog.compact, c.compact) << c.dpi << " DPI, " << c.maxClient;
-        if (c.maxClient >= 512 * c.dpi / 96) {
+        if (c.maxClient >= 508 * c.dpi / 96) {
             EXPECT_LE(client.cy, c.maxClient) << c.dpi << " DPI, " << c.maxClient;
         }
     }
