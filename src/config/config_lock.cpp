@@ -149,7 +149,8 @@ std::wstring ConfigLockName(const std::wstring& wincmdIni) {
     return LockNameOf(wincmdIni, OpenForIdentity(wincmdIni, false, readable));
 }
 
-ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFile) : path_(wincmdIni) {
+ConfigLock::ConfigLock(const std::wstring& wincmdIni, DWORD waitMs, bool keepFile)
+    : waitMs_(waitMs), path_(wincmdIni) {
     // The lock belongs to the file the path leads to once it is had: when another file has taken the
     // name meanwhile (an editor saves by writing a new file and moving it over the old one), the lock
     // is let go again and the new file's taken. A few turns at most: a name that changes its file all
@@ -208,6 +209,9 @@ bool ConfigLock::Held(std::wstring& error) const {
     // Without a mutex at all (the system refused to make one) the change goes on unlocked, as it
     // always did, rather than never.
     if (held_ || !mutex_) return true;
-    error = StoreErrorToken({StoreFailure::LockTimeout, path_});
+    // After the full wait the other change may hang; after the brief one on Total Commander's thread it
+    // is simply still running.
+    const StoreFailure failure = waitMs_ < kChangeWaitMs ? StoreFailure::ChangeRunning : StoreFailure::LockTimeout;
+    error = StoreErrorToken({failure, path_});
     return false;
 }

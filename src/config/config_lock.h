@@ -7,10 +7,18 @@
 //
 // Installing and uninstalling hold it around the plugin's files too, so that what they decided on
 // the registrations still holds when they act: from the choice of the install folder through the
-// copy to the registration (let go while the user is asked for a packer's extensions), and from the
-// removal of the lines to the last file moved to the recycle bin. The one question that can come up
-// meanwhile is the system's own, where no recycle bin takes a file (whether to destroy it instead);
-// a change that waits behind it past the waiting time fails with its message and loses nothing.
+// copy to the registration, and from the removal of the lines to the last file moved to the recycle
+// bin. No change holds it while it waits for the user: an install asks whether to install before it
+// takes the lock, and lets go of it while it asks for a packer's extensions (the folder is then
+// chosen afresh); an uninstall moves under the lock only what a recycle bin takes, and asks whether
+// to destroy the rest with the lock let go, taking it again to check that no registration uses those
+// files by then (uninstall.h). Only where a recycle bin refuses a file that it was expected to take
+// does the system's own question (whether to destroy it instead) come up under the lock.
+//
+// How long a change waits for the lock, its caller chooses (change_wait.h, through the TcContext):
+// on Total Commander's own thread briefly, so that the panel does not freeze behind an install
+// copying large files; it then fails with StoreFailure::ChangeRunning and loses nothing. On a
+// background thread it waits up to kChangeWaitMs, and fails with StoreFailure::LockTimeout after it.
 //
 // The lock is a named mutex, so that two processes take turns too. It belongs to the file, not to a
 // name of it: its name is made of what identifies the file on disk, its volume serial number and file
@@ -29,6 +37,7 @@
 // A listing takes the lock too, for the short time it reads the files, so that it never reads one
 // that a change is half-way through writing (listing_read.h); it waits for it much less long.
 
+#include "config/change_wait.h"
 #include "config/thread_holds.h"
 #include "config/win_handles.h"
 
@@ -40,10 +49,6 @@
 // normalised path (long form, folded case) when it has none.
 std::wstring ConfigLockName(const std::wstring& wincmdIni);
 
-// How long a change waits for another one to end: long enough for a save to a slow network drive,
-// short enough that a holder that hangs does not hang Total Commander's copy for good.
-constexpr DWORD kChangeWaitMs = 30000;
-
 class ConfigLock {
 public:
     // With `keepFile`, the lock keeps the handle it opened wincmd.ini with to learn its identity, for
@@ -54,8 +59,9 @@ public:
     ConfigLock(const ConfigLock&) = delete;
     ConfigLock& operator=(const ConfigLock&) = delete;
 
-    // True when the lock is held. False, with the error StoreFailure::LockTimeout, when another holder
-    // kept it past the waiting time; the change must then not go on.
+    // True when the lock is held. False when another holder kept it past the waiting time, with the
+    // error StoreFailure::LockTimeout after the full wait (kChangeWaitMs) and StoreFailure::ChangeRunning
+    // after a shorter one (on Total Commander's thread); the change must then not go on.
     bool Held(std::wstring& error) const;
     // True only when this holder owns the mutex: not when the system made none.
     bool Owned() const { return held_; }
@@ -69,6 +75,7 @@ private:
     HANDLE mutex_ = nullptr;
     bool ownsMutex_ = false;  // else it is one of the process's kept mutexes
     bool held_ = false;
+    DWORD waitMs_ = kChangeWaitMs;
     FileHandle file_;
     std::wstring path_;
     ThreadHold hold_;  // the mutex and its ownership, given back by a guard that skips the destructor

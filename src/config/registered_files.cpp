@@ -16,7 +16,7 @@ bool RegisteredPlugins(const TcContext& context, Registrations& registrations, s
 bool RegisteredPlugins(const TcContext& context, ConfigFiles& files, Registrations& registrations,
                        std::wstring& error) {
     registrations = Registrations();
-    ConfigLock lock(context.wincmdIni);
+    ConfigLock lock(context.wincmdIni, context.changeWaitMs);
     if (!lock.Held(error)) return false;
     // Every file that holds one of the sections read below, each opened once: ForEachInactiveLine
     // finds its two in this set again.

@@ -23,7 +23,7 @@ std::vector<std::wstring> SectionsRead(PluginType type, AlsoReads also) {
 // of them names and that is there, whether or not the change ends up reading it), in the order of the
 // locks' names, after wincmd.ini's.
 bool LockRedirectTargets(RegistrationFrame& frame, const IniFile& main, const std::vector<std::wstring>& sections,
-                         std::wstring& error) {
+                         DWORD waitMs, std::wstring& error) {
     std::wstring mainLock;  // asked for only when there is a target: most configurations have none
     std::vector<std::pair<std::wstring, std::wstring>> byName;  // lock name, path
     for (const std::wstring& section : sections)
@@ -38,7 +38,7 @@ bool LockRedirectTargets(RegistrationFrame& frame, const IniFile& main, const st
         }
     std::sort(byName.begin(), byName.end());
     for (const auto& target : byName) {
-        frame.redirectLocks.push_back(std::make_unique<ConfigLock>(target.second));
+        frame.redirectLocks.push_back(std::make_unique<ConfigLock>(target.second, waitMs));
         if (!frame.redirectLocks.back()->Held(error)) return false;
     }
     return true;
@@ -55,7 +55,7 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
     frame.type = type;
     frame.section = PluginSectionNames[type];
     if (entry) frame.match.matchPath = PluginMatchPath(context, entry->rawPath);
-    frame.lock.emplace(context.wincmdIni, kChangeWaitMs, true);
+    frame.lock.emplace(context.wincmdIni, context.changeWaitMs, true);
     if (!frame.lock->Held(error)) return false;
     frame.files.mainPath = context.wincmdIni;
     IniFile* main = nullptr;
@@ -69,7 +69,7 @@ bool OpenRegistrationFrame(RegistrationFrame& frame, const TcContext& context, P
         return false;
     }
     const std::vector<std::wstring> sections = SectionsRead(type, also);
-    if (!LockRedirectTargets(frame, *main, sections, error)) return false;
+    if (!LockRedirectTargets(frame, *main, sections, context.changeWaitMs, error)) return false;
     // A section file that is there but cannot be read is not passed over for wincmd.ini: a line
     // written there would be one that Total Commander never reads, and a line to remove would stay.
     for (const std::wstring& section : sections)

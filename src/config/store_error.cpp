@@ -39,7 +39,7 @@ bool ParseStoreError(const std::wstring& text, StoreError& error) {
     if (text.empty() || text[0] != kMark) return false;
     size_t at = 1;
     unsigned long failure = 0, code = 0;
-    if (!ReadNumber(text, at, failure) || failure > static_cast<unsigned long>(StoreFailure::Interrupted) ||
+    if (!ReadNumber(text, at, failure) || failure > static_cast<unsigned long>(StoreFailure::ChangeRunning) ||
         !ReadNumber(text, at, code))
         return false;
     const size_t pathEnd = text.find(kMark, at);

@@ -20,6 +20,8 @@ enum class StoreFailure {
     CannotHold,        // `path` is stored in a code page that cannot hold the path `other`
     Interrupted,       // an earlier change of `path` was cut off before it ended; the copy of the file from
                        // before it, which it left, is kept as `other`; nothing was written
+    ChangeRunning,     // another change of `path` was still running after the brief wait of a change on
+                       // Total Commander's own thread; nothing was written
 };
 
 struct StoreError {

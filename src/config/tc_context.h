@@ -2,6 +2,8 @@
 // The located Total Commander installation for one operation, and the conversions between plugin
 // paths as stored in wincmd.ini and real file paths.
 
+#include "config/change_wait.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,9 @@ struct ConfigFiles;
 
 struct TcContext {
     bool storePathWithVariable = true;  // new plugins are stored as %COMMANDER_PATH%\...
+    // How long a change made in this context waits for another one to end (change_wait.h):
+    // kPanelChangeWaitMs where it runs on Total Commander's own thread.
+    unsigned long changeWaitMs = kChangeWaitMs;
     std::wstring wincmdIni;
     std::wstring commanderPath;
 

@@ -4,6 +4,7 @@
 #include "exports/install_exports.h"
 #include "exports/keyboard_hook.h"
 #include "host_link/export_guard.h"
+#include "host_link/host.h"
 #include "install/uninstall.h"
 #include "settings/manager_settings.h"
 #include "tree/listings.h"
@@ -20,7 +21,7 @@ BOOL DeleteEntry(const WCHAR* remoteName) {
         if (!found) return FALSE;
         entry = found->plugin;  // a copy: the listing is rebuilt below
     }
-    return AskAndUninstall(entry) == UninstallOutcome::Uninstalled;
+    return AskAndUninstall(entry, ChangeWaitOnThisThread()) == UninstallOutcome::Uninstalled;
 }
 
 }  // namespace

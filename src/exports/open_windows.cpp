@@ -21,7 +21,7 @@ PropertiesResult ShowPropertiesWindow(HWND window, const PluginEntry& entry, int
 }
 
 std::optional<int> UninstallFromProperties(const PluginEntry& entry) {
-    switch (AskAndUninstall(entry)) {
+    switch (AskAndUninstall(entry, kPanelChangeWaitMs)) {
         case UninstallOutcome::Declined: return FS_EXEC_OK;
         case UninstallOutcome::Failed: return FS_EXEC_ERROR;
         case UninstallOutcome::Uninstalled: break;

@@ -78,6 +78,7 @@ PluginEntry CurrentRecord(const TcContext& context, const PluginEntry& entry) {
 bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& result, std::wstring& error) {
     TcContext context;
     if (!context.Locate(error)) return false;
+    context.changeWaitMs = kPanelChangeWaitMs;
     const PluginEntry copy = entry;
 
     bool ok = true;
@@ -125,6 +126,7 @@ bool ApplyPropertiesResult(const PluginEntry& entry, const PropertiesResult& res
 bool TogglePluginEnabled(const PluginEntry& entry, std::wstring& error) {
     TcContext context;
     if (!context.Locate(error)) return false;
+    context.changeWaitMs = kPanelChangeWaitMs;
     const bool ok = SetPluginEnabled(context, entry, !entry.enabled, error);
     InvalidateListings();
     if (ok) NotifyRestartOnce();

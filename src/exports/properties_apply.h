@@ -1,7 +1,9 @@
 #pragma once
 // Writing what the user changed in a plugin's properties to wincmd.ini, and switching a plugin on
 // or off (the toggle hotkey). Both locate Total Commander afresh and clear the listing caches after
-// they changed something, so the panel never shows a stale state.
+// they changed something, so the panel never shows a stale state. Both run on Total Commander's own
+// thread: behind another change of the configuration they wait only briefly (kPanelChangeWaitMs) and
+// then fail with StoreFailure::ChangeRunning, changing nothing.
 
 #include "config/plugin_records.h"
 #include "ui/properties_result.h"

@@ -72,6 +72,7 @@ int RenameEntry(const WCHAR* oldName, const WCHAR* newName, BOOL move) {
 
     // Everything after the number is ignored: renaming never changes a plugin's name.
     TcContext context;
+    context.changeWaitMs = ChangeWaitOnThisThread();
     std::wstring error;
     if (!context.Locate(error) || !MovePlugin(context, entry, *position, error)) {
         ShowMessage(ConfigErrorText(error, entry.name));
@@ -102,6 +103,7 @@ bool IsPositionInRange(const PluginEntry& entry, int delta) {
 int MovePluginBy(HWND window, const PluginEntry& entry, int delta, bool send) {
     if (!IsPositionInRange(entry, delta)) return FS_EXEC_OK;
     TcContext context;
+    context.changeWaitMs = kPanelChangeWaitMs;
     std::wstring error;
     if (!context.Locate(error) || !MovePlugin(context, entry, entry.position + delta, error)) {
         ShowMessage(ConfigErrorText(error, entry.name));

@@ -24,7 +24,8 @@ bool IsPositionInRange(const PluginEntry& entry, int delta);
 
 // Moves an enabled plugin by delta places and has Total Commander reread its panel (sent or
 // posted). 0 when it moved or when the place lies out of range (then nothing happens); 1 when the
-// move failed and its error was shown.
+// move failed and its error was shown. Runs on Total Commander's own thread (the reorder hotkey, a
+// typed command): behind another change it waits only briefly (kPanelChangeWaitMs).
 int MovePluginBy(HWND window, const PluginEntry& entry, int delta, bool send);
 
 // Runs the typed command "up <entry>" or "down <entry>" (the text after "quote ", trimmed, in its

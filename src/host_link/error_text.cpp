@@ -87,6 +87,11 @@ const FailureSentence kFailureSentences[] = {
      L"geworden. Es wurde nichts geändert; bitte noch einmal versuchen, wenn sie beendet ist.",
      L"Another change of {0} (in this or a second Total Commander) did not end in time. Nothing was changed; please "
      L"try again once it has ended."},
+    {StoreFailure::ChangeRunning,
+     L"Eine andere Änderung von {0} läuft noch (in diesem oder einem zweiten Total Commander). Es wurde nichts "
+     L"geändert; bitte noch einmal versuchen, wenn sie beendet ist.",
+     L"Another change of {0} is still running (in this or a second Total Commander). Nothing was changed; please try "
+     L"again once it has ended."},
     {StoreFailure::SameFile,
      L"{0} und {2} sind ein und dieselbe Datei unter zwei Namen; wer beide ändert, verliert eine der Änderungen. Es "
      L"wurde nichts geändert.",

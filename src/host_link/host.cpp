@@ -1,5 +1,6 @@
 #include "host_link/host.h"
 
+#include "config/change_wait.h"
 #include "host_link/fault_guard.h"
 #include "settings/language.h"
 
@@ -14,6 +15,10 @@ std::vector<WCHAR> WritableText(const std::wstring& text, size_t size) {
     std::vector<WCHAR> buffer(text.begin(), text.end());
     buffer.resize(std::max(size, text.size() + 1), L'\0');
     return buffer;
+}
+
+DWORD ChangeWaitOnThisThread() {
+    return Host.hostThreadId != 0 && GetCurrentThreadId() == Host.hostThreadId ? kPanelChangeWaitMs : kChangeWaitMs;
 }
 
 void ShowMessage(const std::wstring& text) {

@@ -36,6 +36,12 @@ constexpr const wchar_t* kRootName = L"Tovrel";
 // and its terminator, filled up with zeros to `size` characters when that is more.
 std::vector<WCHAR> WritableText(const std::wstring& text, size_t size = 0);
 
+// How long a change made on the calling thread waits for another one (config/change_wait.h): briefly
+// on Total Commander's own thread, whose window does not answer meanwhile; the full time on the
+// threads of its background operations (and wherever no thread was recorded). For the exports that
+// Total Commander may call from either.
+DWORD ChangeWaitOnThisThread();
+
 // A warning through the host's request callback, or in a message box when there is none.
 void ShowMessage(const std::wstring& text);
 // Tells the user once per process, through the host's log, that plugin changes apply after a restart.

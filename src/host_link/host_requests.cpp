@@ -12,6 +12,12 @@ bool AskYesNo(const std::wstring& text) {
     return Host.RequestProcW(Host.PluginNr, RT_MsgYesNo, title.data(), body.data(), nullptr, 0) != FALSE;
 }
 
+bool AskBeforeDestroying(const std::wstring& text) {
+    if (Host.RequestProcW) return AskYesNo(text);
+    GuardPause pause;  // a message box: a modal loop
+    return MessageBoxW(nullptr, text.c_str(), kRootName, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 bool AskForText(const std::wstring& prompt, std::wstring& text, int maxLength) {
     if (!Host.RequestProcW || maxLength <= 0) return false;
     const size_t size = static_cast<size_t>(maxLength);

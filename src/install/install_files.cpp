@@ -17,6 +17,34 @@ bool IsPluginExtension(const std::wstring& extension) {
     return extension == L".wlx" || extension == L".wcx" || extension == L".wdx" || extension == L".wfx";
 }
 
+// A setting of the recycle bin of one volume, as Windows keeps it for the user; false when there is
+// none.
+bool ReadBinSetting(const std::wstring& volumeGuid, const wchar_t* name, DWORD& value) {
+    const std::wstring key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\BitBucket\\Volume\\" + volumeGuid;
+    DWORD size = sizeof(value);
+    return RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+           ERROR_SUCCESS;
+}
+
+// The bytes of a file, or of every file below a folder; links are not followed.
+uint64_t SizeOnDisk(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return 0;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    uint64_t total = 0;
+    WIN32_FIND_DATAW found;
+    FindHandle find(FindFirstFileW((path + L"\\*").c_str(), &found));
+    if (!find) return 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") total += SizeOnDisk(path + L"\\" + name);
+    } while (FindNextFileW(find.Get(), &found));
+    return total;
+}
+
 }  // namespace
 
 bool CopyFileReplacing(const std::wstring& source, const std::wstring& target, MoveAside* moveAside) {
@@ -86,6 +114,32 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
         }
     } while (FindNextFileW(find.Get(), &data));
     return allCopied;
+}
+
+bool RecycleBinTakes(const std::wstring& path) {
+    const std::wstring root = PathRoot(LongFullPath(path));
+    if (root.empty()) return false;
+    switch (GetDriveTypeW(root.c_str())) {
+        case DRIVE_REMOTE:
+        case DRIVE_REMOVABLE:
+        case DRIVE_CDROM:
+        case DRIVE_RAMDISK: return false;
+        default: break;
+    }
+    SHQUERYRBINFO bin = {};
+    bin.cbSize = sizeof(bin);
+    if (FAILED(SHQueryRecycleBinW(root.c_str(), &bin))) return false;
+    // The volume's own settings, kept under its GUID ("\\?\Volume{...}\").
+    wchar_t volume[MAX_PATH] = {};
+    if (!GetVolumeNameForVolumeMountPointW(root.c_str(), volume, MAX_PATH)) return true;
+    const std::wstring name = volume;
+    const size_t open = name.find(L'{'), close = name.find(L'}');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open) return true;
+    const std::wstring guid = name.substr(open, close - open + 1);
+    DWORD destroys = 0, capacityMb = 0;
+    if (ReadBinSetting(guid, L"NukeOnDelete", destroys) && destroys != 0) return false;
+    return !ReadBinSetting(guid, L"MaxCapacity", capacityMb) ||
+           SizeOnDisk(path) <= static_cast<uint64_t>(capacityMb) * 1048576;
 }
 
 bool MoveToRecycleBin(const std::wstring& path, IfNoRecycleBin ifNone) {

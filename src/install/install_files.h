@@ -49,6 +49,12 @@ bool CopyFolderTree(const std::wstring& sourceFolder, const std::wstring& target
 // (AskFirst); the installer's own temporary folders go without a question.
 enum class IfNoRecycleBin { AskFirst, DestroyQuietly };
 
+// Whether a recycle bin takes the file or folder, told before it is moved: not on a network,
+// removable, optical or RAM drive, nor where the system has no recycle bin for the drive, nor where
+// the user set the drive's bin to destroy what is deleted or to a size below the item's. A bin that
+// refuses an item all the same is met by AskFirst below.
+bool RecycleBinTakes(const std::wstring& path);
+
 // Moves a file or a whole folder to the recycle bin. True when the path is gone afterwards (or was
 // not there). What the system reports about the operation decides nothing: an item it could not
 // move (in use), or that the user chose not to destroy, is simply still there.

@@ -6,6 +6,7 @@
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
+#include "config/win_handles.h"
 #include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
@@ -67,6 +68,29 @@ bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathI
     return true;
 }
 
+// What tells that a file or folder is still the one decided on: its volume and index.
+FileIdentity PlaceIdentity(const std::wstring& path) {
+    FileIdentity identity;
+    FileHandle place(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (place && GetFileInformationByHandle(place.Get(), &info) &&
+        (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.indexHigh = info.nFileIndexHigh;
+        identity.indexLow = info.nFileIndexLow;
+        identity.known = true;
+    }
+    return identity;
+}
+
+// A file or folder of the plugin that no recycle bin takes, as decided under the lock.
+struct Unrecyclable {
+    std::wstring path;
+    FileIdentity identity;
+};
+
 bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
     for (const PathIdentity& other : files)
         if (SamePlace(file, other)) return true;
@@ -79,12 +103,20 @@ bool IsOneOf(const PathIdentity& file, const std::vector<PathIdentity>& files) {
 // path that names no plugin file (a folder, another kind of file) is the plugin's own in no sense:
 // nothing on disk is touched. Neither is anything when the remaining registrations cannot all be
 // read (`error` then tells why). What counts afterwards is what is still there, not what the system
-// reports: a file it could not recycle, or that the user chose not to destroy, is left, whichever
-// way the operation ended.
+// reports: a file it could not recycle is left, whichever way the operation ended.
+// What no recycle bin takes is not touched here but put into `unrecyclable`, to be destroyed only
+// after the user said so (DestroyAfterAsking), and counted as gone in the result. Where the bin
+// refuses an item after all that RecycleBinTakes said it would take, the system asks whether to
+// destroy it, with the lock still held: the one question that can come up under it.
 // `read` holds the configuration as the removal saved it, under the same hold of the lock: the other
 // registrations, the plugins folder and the files that hold configuration all come from there.
 PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, const PluginEntry& entry,
-                               std::wstring& error) {
+                               std::wstring& error, std::vector<Unrecyclable>& unrecyclable) {
+    auto recycle = [&](const std::wstring& path) {
+        if (RecycleBinTakes(path)) return MoveToRecycleBin(path, IfNoRecycleBin::AskFirst);
+        unrecyclable.push_back({path, PlaceIdentity(path)});
+        return true;
+    };
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
     UsedFiles used;
     if (!ReadUsedFiles(context, read, used, error)) return PluginFiles::Unchecked;
@@ -101,7 +133,7 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
         for (const PathIdentity& file : configuration)
             if (IsAtOrBelow(file, folder)) keptConfiguration.push_back(file.longPath);
     if (ownFolder && keptConfiguration.empty() && UsedFilesBelow(used, folder).empty())
-        return MoveToRecycleBin(folder.longPath, IfNoRecycleBin::AskFirst) ? PluginFiles::Removed : PluginFiles::Left;
+        return recycle(folder.longPath) ? PluginFiles::Removed : PluginFiles::Left;
 
     bool shared = false, left = false;
     for (const std::wstring& file : {entry.path, PluginTwinPath(entry.path)}) {
@@ -111,7 +143,7 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
             if (!ownFolder) keptConfiguration.push_back(identity.longPath);
         } else if (IsUsed(used, identity)) {
             shared = true;
-        } else if (!MoveToRecycleBin(file, IfNoRecycleBin::AskFirst)) {
+        } else if (!recycle(file)) {
             left = true;
         }
     }
@@ -123,6 +155,50 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
     return PluginFiles::ConfigurationKept;
 }
 
+std::wstring UnrecyclableQuestion(const PluginEntry& entry, const std::vector<Unrecyclable>& items) {
+    std::wstring text = std::wstring(UiText(L"Das Plugin ", L"The plugin ")) + L"\"" + entry.name + L"\"" +
+                        UiText(L" wurde abgemeldet. Seine Dateien können nicht in den Papierkorb: Ihr Laufwerk hat "
+                               L"keinen, oder er ist abgeschaltet oder zu klein für sie. Endgültig löschen?",
+                               L" was unregistered. Its files cannot go to the recycle bin: there is none for their "
+                               L"drive, or it is switched off or too small for them. Delete them for good?") +
+                        L"\r\n";
+    for (const Unrecyclable& item : items) text += L"\r\n" + PlainPath(item.path);
+    return text;
+}
+
+// The plugin's files that no recycle bin takes, destroyed after the user's Yes, with the lock let go
+// for the question and held again from the check to the last one: each goes only while what the
+// uninstall decided on it still holds, that is, while it is the file or folder that was decided on
+// and no registration uses it, nor any configuration file lies in it (an install of the plugin, or a
+// change of the configuration, may have come meanwhile). The result: `planned` when all went, Shared
+// when a registration uses one by now, else Left (also when the user said No or the lock or the
+// registrations could not be had).
+PluginFiles DestroyAfterAsking(const TcContext& context, const PluginEntry& entry,
+                               const std::vector<Unrecyclable>& items, PluginFiles planned) {
+    if (!AskBeforeDestroying(UnrecyclableQuestion(entry, items))) return PluginFiles::Left;
+    ConfigLock lock(context.wincmdIni, context.changeWaitMs);
+    std::wstring error;
+    ConfigFiles read;
+    read.mainPath = context.wincmdIni;
+    UsedFiles used;
+    if (!lock.Held(error) || !ReadUsedFiles(context, read, used, error)) return PluginFiles::Left;
+    const std::vector<PathIdentity> configuration = ConfigurationPlaces(context, read, true);
+    bool usedNow = false, left = false;
+    for (const Unrecyclable& item : items) {
+        const PathIdentity place = IdentifyPath(item.path);
+        bool holdsConfiguration = false;
+        for (const PathIdentity& file : configuration)
+            holdsConfiguration = holdsConfiguration || IsAtOrBelow(file, place);
+        if (holdsConfiguration || !UsedFilesBelow(used, place).empty()) {
+            usedNow = true;
+        } else if (!SameFile(PlaceIdentity(item.path), item.identity) ||
+                   !MoveToRecycleBin(item.path, IfNoRecycleBin::DestroyQuietly)) {
+            left = true;
+        }
+    }
+    return left ? PluginFiles::Left : usedNow ? PluginFiles::Shared : planned;
+}
+
 }  // namespace
 
 std::wstring UninstallQuestion(const PluginEntry& entry) {
@@ -131,20 +207,28 @@ std::wstring UninstallQuestion(const PluginEntry& entry) {
                               PluginTypeWord(entry.type), entry.name);
 }
 
-bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files) {
+bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files, unsigned long changeWaitMs) {
     TcContext context;
     if (!context.Locate(error)) return false;
-    // One hold of the configuration lock from the removal to the last file moved (the changes below
-    // take it again on this thread): an install of this plugin on another thread or in another Total
-    // Commander waits, rather than registering files that are about to go to the recycle bin.
-    ConfigLock lock(context.wincmdIni);
-    if (!lock.Held(error)) return false;
+    context.changeWaitMs = changeWaitMs;
     std::wstring detail;
-    const bool removed = RemovePluginEntries(context, entry, error, [&](ConfigFiles& saved) {
-        InvalidateListings();
-        files = RecyclePluginFiles(context, saved, entry, detail);
-    });
-    if (!removed) return false;
+    std::vector<Unrecyclable> unrecyclable;
+    {
+        // One hold of the configuration lock from the removal to the last file moved (the changes
+        // below take it again on this thread): an install of this plugin on another thread or in
+        // another Total Commander waits, rather than registering files that are about to go to the
+        // recycle bin.
+        ConfigLock lock(context.wincmdIni, context.changeWaitMs);
+        if (!lock.Held(error)) return false;
+        const bool removed = RemovePluginEntries(context, entry, error, [&](ConfigFiles& saved) {
+            InvalidateListings();
+            files = RecyclePluginFiles(context, saved, entry, detail, unrecyclable);
+        });
+        if (!removed) return false;
+    }
+    // The question whether to destroy what no recycle bin takes waits for the user: other changes go
+    // on meanwhile.
+    if (!unrecyclable.empty()) files = DestroyAfterAsking(context, entry, unrecyclable, files);
     error = detail;
     return true;
 }
@@ -195,11 +279,11 @@ void ReportUninstall(const PluginEntry& entry, PluginFiles files, const std::wst
     }
 }
 
-UninstallOutcome AskAndUninstall(const PluginEntry& entry) {
+UninstallOutcome AskAndUninstall(const PluginEntry& entry, unsigned long changeWaitMs) {
     if (CurrentSettings().askBeforeUninstall && !AskYesNo(UninstallQuestion(entry))) return UninstallOutcome::Declined;
     std::wstring error;
     PluginFiles files = PluginFiles::Removed;
-    if (!UninstallPlugin(entry, error, files)) {
+    if (!UninstallPlugin(entry, error, files, changeWaitMs)) {
         ShowMessage(std::wstring(UiText(L"Die Deinstallation ist fehlgeschlagen.", L"The uninstallation failed.")) +
                     L"\r\n\r\n" + ConfigErrorText(error, entry.name));
         return UninstallOutcome::Failed;

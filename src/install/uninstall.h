@@ -5,13 +5,16 @@
 // its twin of the other processor type. Only the plugin's own files ever go: a file or folder that
 // a remaining registration uses stays, and a registration whose path names no plugin file (a
 // folder, Total Commander's folder, any other file) loses its line and nothing on disk; so does
-// every registration when the remaining ones cannot all be read. Files that are still there
-// afterwards (Total Commander holds them, or the user chose not to destroy what no recycle bin
-// took) stay, and the user is told they can be deleted after a restart.
+// every registration when the remaining ones cannot all be read. Files that no recycle bin takes are
+// destroyed only after the user said so, asked with the configuration lock let go, and only while
+// no registration uses them by then. Files that are still there afterwards (Total Commander holds
+// them, or the user chose not to destroy them) stay, and the user is told they can be deleted after a
+// restart.
 //
 // FsDeleteFileW and the properties dialog's Uninstall button both go through AskAndUninstall: the
 // question (optional), UninstallPlugin, then ReportUninstall or the failure message.
 
+#include "config/change_wait.h"
 #include "config/plugin_records.h"
 
 #include <string>
@@ -32,8 +35,10 @@ enum class PluginFiles {
 // False with `error` when wincmd.ini cannot be found or the registration not removed; nothing on disk
 // is touched then. On success `files` tells what became of the plugin's files; with Unchecked
 // `error` tells why the other registrations could not be read, with ConfigurationKept it lists the
-// configuration files (one a line) for which the folder stayed.
-bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files);
+// configuration files (one a line) for which the folder stayed. `changeWaitMs`: how long it waits for
+// another change of the configuration (kPanelChangeWaitMs on Total Commander's own thread).
+bool UninstallPlugin(const PluginEntry& entry, std::wstring& error, PluginFiles& files,
+                     unsigned long changeWaitMs = kChangeWaitMs);
 
 // The restart notice, and the message for `files`: the uninstalled message when MessageAfterUninstall
 // is on; files left behind are reported whatever the setting says (`detail`: what UninstallPlugin
@@ -44,4 +49,4 @@ enum class UninstallOutcome { Declined, Failed, Uninstalled };
 
 // Asks first when AskBeforeUninstall is on (no question without the host's request callback),
 // uninstalls, and reports the result or shows the failure.
-UninstallOutcome AskAndUninstall(const PluginEntry& entry);
+UninstallOutcome AskAndUninstall(const PluginEntry& entry, unsigned long changeWaitMs = kChangeWaitMs);

@@ -64,6 +64,7 @@ bool ApplyTabOrder(const OrderTab& tab, std::wstring& error, bool* saved) {
     if (saved) *saved = false;
     TcContext context;
     if (!context.Locate(error)) return false;
+    context.changeWaitMs = kPanelChangeWaitMs;  // the window's OK, on Total Commander's thread
     // A move that cannot be made ends the moves; what was moved before stays, as if each move had
     // been saved on its own.
     std::wstring moveError;
