@@ -84,9 +84,10 @@ TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
 }
 
 TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
-    // A console program started without a window gets a console host of its own (under wine a
-    // conhost.exe that it starts itself). Ended in the middle of its start, tar.exe used to leave that
-    // host running for good.
+    // tar.exe runs as one process, without a console: a console program started with a console of its
+    // own, even a hidden one, gets a console host (conhost.exe) beside it, which it starts itself under
+    // wine. Ended in the middle of that start, tar.exe left the host behind for good (under wine a
+    // process that never finished starting, which no job, TerminateProcess or wineserver ends).
     StartedProcesses started;
     ASSERT_TRUE(started.Counting());
     TempDir dir;
@@ -95,19 +96,25 @@ TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
         ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
         // Time-outs from 0 to 150 ms end the extractor at every moment of its start on a fast or a
         // busy machine.
+        unsigned attempts = 0;
         for (DWORD timeout = 0; timeout <= 150; timeout += 3) {
             long result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+            ++attempts;
             if (result == -1) {
                 // Wine on a busy machine fails to start a process now and then: once more.
                 printf("the extractor could not be started (error %lu); once more\n",
                        static_cast<unsigned long>(GetLastError()));
                 result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+                ++attempts;
             }
             EXPECT_EQ(result, static_cast<long>(STILL_ACTIVE)) << "time-out " << timeout << " ms, error " << GetLastError();
             ASSERT_EQ(started.Running(), 0u) << "left running after a time-out of " << timeout << " ms";
         }
+        EXPECT_LE(started.Started(), attempts) << "one process per extraction: tar.exe without a console host";
     }
-    // One that ends on its own leaves nothing either.
+    // One that ends on its own leaves nothing either, and was one process too.
+    const unsigned before = started.Started();
     EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out")), 0);
+    EXPECT_EQ(started.Started() - before, 1u) << "tar.exe without a console host";
     EXPECT_EQ(started.Running(), 0u);
 }
