@@ -5,29 +5,10 @@
 #include "install/install_fixture.h"
 #include "support/started_processes.h"
 
-#include <tlhelp32.h>
-
 #include <cstdio>
 #include <cwctype>
 
 using namespace installtest;
-
-namespace {
-
-// Processes started by this one whose program is tar.exe.
-int RunningTarChildren() {
-    int count = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"tar.exe") == 0) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
-}  // namespace
 
 TEST(ArchiveExtract, FolderNamesAndTheExtractorsPlace) {
     PrivateTemp temp;
@@ -69,15 +50,20 @@ TEST(ArchiveExtract, ExtractsZipArchivesAndRefusesEntriesThatLeaveTheFolder) {
 }
 
 TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
+    // The extractor sleeps for a minute before it writes: an extraction that ends long before that,
+    // however busy the machine, did not wait for it, and one that timed out says so in its result.
+    StartedProcesses started;
+    ASSERT_TRUE(started.Counting());
     TempDir dir;
     WriteBytes(dir.Path(L"a.zip"), BuildZip({{"late.txt", "late"}}));
-    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
-    const DWORD start = GetTickCount();
-    EXPECT_NE(ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200), 0);
-    EXPECT_LT(GetTickCount() - start, 1200u);
-    EXPECT_EQ(RunningTarChildren(), 0) << "the extractor was ended";
-    Sleep(1800);
-    EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt"))) << "nothing is written after the time-out";
+    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"60000");
+    const ULONGLONG start = GetTickCount64();
+    long result = ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200);
+    if (result == -1) result = ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200);  // wine failed to start it
+    EXPECT_EQ(result, static_cast<long>(STILL_ACTIVE));
+    EXPECT_LT(GetTickCount64() - start, 40000u) << "waited for the extractor";
+    EXPECT_EQ(started.Running(), 0u) << "the extractor was ended";
+    EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt")));
 
     // A program that cannot be started gives -1.
     EXPECT_EQ(RunHiddenAndWait(dir.Path(L"none.exe"), L"none.exe", 1000), -1);
