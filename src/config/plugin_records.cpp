@@ -436,7 +436,8 @@ std::vector<PluginEntry> LoadPluginEntries(const TcContext& context, PluginType 
                                 [&](IniFile*, int, const InactiveLineView& line) { inactive.push_back(line); });
     });
     if (!sectionFile) return {};
-    FileFacts facts{ownMachine};
+    FileFacts facts;
+    facts.ownMachine = ownMachine;
     return EntriesOfType(context, type, *sectionFile, inactive, detail == RecordDetail::WithFiles ? &facts : nullptr,
                          room);
 }
@@ -455,7 +456,8 @@ AllPluginEntries LoadAllPluginEntries(const TcContext& context, unsigned short o
                                 [&](IniFile*, int, const InactiveLineView& line) { inactive.push_back(line); });
     });
     if (!sectionFiles[0]) return all;  // wincmd.ini itself cannot be read
-    FileFacts facts{ownMachine};
+    FileFacts facts;
+    facts.ownMachine = ownMachine;
     for (int type = 0; type < 4; ++type)
         all[type] = EntriesOfType(context, static_cast<PluginType>(type), *sectionFiles[type], inactive,
                                   detail == RecordDetail::WithFiles ? &facts : nullptr);

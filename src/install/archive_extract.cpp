@@ -46,8 +46,8 @@ DWORD ProcessesInJob(HANDLE job) {
 }
 
 // Ends every process of the job and waits until none is left. A process that is still being made
-// when the job is ended (a console program starting its console host) is not ended with it: so end
-// the job again until it is empty.
+// when the job is ended (one the program was starting) is not ended with it: so end the job again
+// until it is empty.
 void EndJob(HANDLE job) {
     const DWORD start = GetTickCount();
     while (ProcessesInJob(job) > 0 && GetTickCount() - start < kEndWaitMs) {
@@ -67,14 +67,17 @@ long RunHiddenAndWait(const std::wstring& application, const std::wstring& comma
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION info = {};
-    // Started suspended, so that it is in the job before it can start anything itself.
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+    // Without a console: a console program given one of its own, even a hidden one (CREATE_NO_WINDOW),
+    // gets a console host process beside it, and one ended in the middle of that host's start may
+    // leave the host behind. Nothing reads the program's output; it says what it has to say in its
+    // exit code. Started suspended, so that it is in the job before it can start anything itself.
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS | CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &info))
         return -1;
     KernelHandle process(info.hProcess), thread(info.hThread);
-    // The program and everything it starts (a console program's console host) run in one job, so
-    // that nothing of it outlives this call. Without a job (it cannot be made, or the host's own job
-    // takes no other) only the program itself is ended.
+    // The program and everything it starts run in one job, so that nothing of it outlives this call.
+    // Without a job (it cannot be made, or the host's own job takes no other) only the program itself
+    // is ended.
     KernelHandle job = NewKillOnCloseJob();
     if (job && !AssignProcessToJobObject(job.Get(), process.Get())) job.Reset();
     ResumeThread(thread.Get());

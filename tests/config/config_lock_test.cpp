@@ -8,6 +8,7 @@
 #include "config/registration_changes.h"
 #include "config/change_fixture.h"
 #include "host/tc_host.h"
+#include "support/file_opens.h"
 
 #include <gtest/gtest.h>
 
@@ -95,14 +96,29 @@ TEST(ConfigLock, AChangeThatWaitedReadsTheFileThatIsThereNow) {
     ChangeFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx"}));
     const PluginEntry b = f.Entry(Lister, L"b");
     LockHeldElsewhere held(f.context.wincmdIni);
+    FileOpenCounter opens;
     std::wstring error;
     bool moved = false;
-    std::thread changer([&] { moved = MovePlugin(f.context, b, 0, error); });
-    Sleep(500);  // the change is waiting for the lock by now
+    std::atomic<bool> ended{false};
+    std::thread changer([&] {
+        moved = MovePlugin(f.context, b, 0, error);
+        ended = true;
+    });
+    // The change opens the file to learn which lock is its own: from then on it waits for the file
+    // that is there now, however long the machine takes to get it there.
+    bool opened = false;
+    for (const ULONGLONG since = GetTickCount64(); GetTickCount64() - since < 60000; Sleep(1))
+        if ((opened = opens.Count(f.context.wincmdIni) > 0)) break;
+    EXPECT_TRUE(opened) << "the change never opened wincmd.ini";
     const std::wstring replacement = f.tc.Path(L"wincmd.new");
     WriteBytes(replacement, Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "[Configuration]",
                                    "added=1"}));
-    EXPECT_TRUE(MoveFileExW(replacement.c_str(), f.tc.Ini().c_str(), MOVEFILE_REPLACE_EXISTING));
+    // Until it finds the lock taken, its handle keeps any other file from taking the name.
+    bool replaced = false;
+    for (const ULONGLONG since = GetTickCount64(); GetTickCount64() - since < 60000; Sleep(1))
+        if ((replaced = MoveFileExW(replacement.c_str(), f.tc.Ini().c_str(), MOVEFILE_REPLACE_EXISTING))) break;
+    EXPECT_TRUE(replaced) << GetLastError();
+    EXPECT_FALSE(ended) << "the change did not wait for the lock";
     held.Release();
     changer.join();
     EXPECT_TRUE(moved) << U8(error);

@@ -139,7 +139,9 @@ TEST(IniFile, RenumberedLinesKeepTheBytesAfterTheirNumber) {
         IniFile file;
         ASSERT_TRUE(file.Load(path));
         ASSERT_EQ(file.lines.size(), 2u) << c.what;
-        if (std::string(c.what) == "twice") ASSERT_TRUE(file.lines[1].Renumber(123456));
+        if (std::string(c.what) == "twice") {
+            ASSERT_TRUE(file.lines[1].Renumber(123456));
+        }
         const std::wstring rest(file.lines[1].text().substr(file.lines[1].text().find_first_of(L"_=")));
         ASSERT_TRUE(file.lines[1].Renumber(c.number)) << c.what;
         EXPECT_EQ(file.lines[1].text(), std::to_wstring(c.number) + rest) << c.what;

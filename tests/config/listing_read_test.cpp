@@ -145,11 +145,15 @@ TEST(ListingRead, NeverShowsAStateBetweenTheTwoFilesOfOneChange) {
     EXPECT_EQ(CountNamed(during, L"toggled"), 1);
     EXPECT_EQ(CountNamed(during, L"off"), 1);
     for (const PluginEntry& entry : during)
-        if (entry.name == L"toggled") EXPECT_TRUE(entry.enabled) << "the state before the change";
+        if (entry.name == L"toggled") {
+            EXPECT_TRUE(entry.enabled) << "the state before the change";
+        }
     EXPECT_LT(took, 10000u);
 
     const std::vector<PluginEntry> after = LoadPluginEntries(f.context, Lister, OwnMachineType, RecordDetail::LinesOnly);
     EXPECT_EQ(CountNamed(after, L"toggled"), 1);
     for (const PluginEntry& entry : after)
-        if (entry.name == L"toggled") EXPECT_FALSE(entry.enabled) << "the state after the change";
+        if (entry.name == L"toggled") {
+            EXPECT_FALSE(entry.enabled) << "the state after the change";
+        }
 }

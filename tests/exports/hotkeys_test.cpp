@@ -569,7 +569,9 @@ TEST(Hotkeys, KeysTypedBeforeTheCaretFoundTheToggledPluginActOnIt) {
         const auto done = [&] { return p.Ini() == c.ini && (!c.caret || CaretItem(host) == c.caret); };
         for (DWORD start = GetTickCount(); !done() && GetTickCount() - start < 10000;) host.PumpMessages(20);
         EXPECT_EQ(p.Ini(), c.ini) << c.what;
-        if (c.caret) EXPECT_EQ(CaretItem(host), c.caret) << c.what;
+        if (c.caret) {
+            EXPECT_EQ(CaretItem(host), c.caret) << c.what;
+        }
     }
     EXPECT_TRUE(p.Messages().empty());
 }

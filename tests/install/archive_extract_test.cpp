@@ -5,29 +5,10 @@
 #include "install/install_fixture.h"
 #include "support/started_processes.h"
 
-#include <tlhelp32.h>
-
 #include <cstdio>
 #include <cwctype>
 
 using namespace installtest;
-
-namespace {
-
-// Processes started by this one whose program is tar.exe.
-int RunningTarChildren() {
-    int count = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"tar.exe") == 0) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
-}  // namespace
 
 TEST(ArchiveExtract, FolderNamesAndTheExtractorsPlace) {
     PrivateTemp temp;
@@ -69,24 +50,30 @@ TEST(ArchiveExtract, ExtractsZipArchivesAndRefusesEntriesThatLeaveTheFolder) {
 }
 
 TEST(ArchiveExtract, AnExtractorThatDoesNotFinishIsEndedAfterTheTimeOut) {
+    // The extractor sleeps for a minute before it writes: an extraction that ends long before that,
+    // however busy the machine, did not wait for it, and one that timed out says so in its result.
+    StartedProcesses started;
+    ASSERT_TRUE(started.Counting());
     TempDir dir;
     WriteBytes(dir.Path(L"a.zip"), BuildZip({{"late.txt", "late"}}));
-    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
-    const DWORD start = GetTickCount();
-    EXPECT_NE(ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200), 0);
-    EXPECT_LT(GetTickCount() - start, 1200u);
-    EXPECT_EQ(RunningTarChildren(), 0) << "the extractor was ended";
-    Sleep(1800);
-    EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt"))) << "nothing is written after the time-out";
+    ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"60000");
+    const ULONGLONG start = GetTickCount64();
+    long result = ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200);
+    if (result == -1) result = ExtractArchive(dir.Path(L"a.zip"), dir.path(), 200);  // wine failed to start it
+    EXPECT_EQ(result, static_cast<long>(STILL_ACTIVE));
+    EXPECT_LT(GetTickCount64() - start, 40000u) << "waited for the extractor";
+    EXPECT_EQ(started.Running(), 0u) << "the extractor was ended";
+    EXPECT_FALSE(FileExistsW(dir.Path(L"late.txt")));
 
     // A program that cannot be started gives -1.
     EXPECT_EQ(RunHiddenAndWait(dir.Path(L"none.exe"), L"none.exe", 1000), -1);
 }
 
 TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
-    // A console program started without a window gets a console host of its own (under wine a
-    // conhost.exe that it starts itself). Ended in the middle of its start, tar.exe used to leave that
-    // host running for good.
+    // tar.exe runs as one process, without a console: a console program started with a console of its
+    // own, even a hidden one, gets a console host (conhost.exe) beside it, which it starts itself under
+    // wine. Ended in the middle of that start, tar.exe left the host behind for good (under wine a
+    // process that never finished starting, which no job, TerminateProcess or wineserver ends).
     StartedProcesses started;
     ASSERT_TRUE(started.Counting());
     TempDir dir;
@@ -95,19 +82,25 @@ TEST(ArchiveExtract, NothingTheExtractorStartedOutlivesTheExtraction) {
         ScopedEnv delay(L"TOVREL_TAR_STANDIN_DELAY_MS", L"1500");
         // Time-outs from 0 to 150 ms end the extractor at every moment of its start on a fast or a
         // busy machine.
+        unsigned attempts = 0;
         for (DWORD timeout = 0; timeout <= 150; timeout += 3) {
             long result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+            ++attempts;
             if (result == -1) {
                 // Wine on a busy machine fails to start a process now and then: once more.
                 printf("the extractor could not be started (error %lu); once more\n",
                        static_cast<unsigned long>(GetLastError()));
                 result = ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out"), timeout);
+                ++attempts;
             }
             EXPECT_EQ(result, static_cast<long>(STILL_ACTIVE)) << "time-out " << timeout << " ms, error " << GetLastError();
             ASSERT_EQ(started.Running(), 0u) << "left running after a time-out of " << timeout << " ms";
         }
+        EXPECT_LE(started.Started(), attempts) << "one process per extraction: tar.exe without a console host";
     }
-    // One that ends on its own leaves nothing either.
+    // One that ends on its own leaves nothing either, and was one process too.
+    const unsigned before = started.Started();
     EXPECT_EQ(ExtractArchive(dir.Path(L"a.zip"), dir.Path(L"out")), 0);
+    EXPECT_EQ(started.Started() - before, 1u) << "tar.exe without a console host";
     EXPECT_EQ(started.Running(), 0u);
 }

@@ -102,14 +102,14 @@ TEST(InstallOutcome, AnUpdateInASharedFolderLeavesTheOtherPluginsFiles) {
 TEST(InstallOutcome, ACancelledOrUnansweredQuestionLeavesNothingBehind) {
     struct Case {
         const char* what;
-        tchost::RequestAnswer answer;
+        BOOL answered;
+        const wchar_t* text;  // none: the buffer is left as it was
         int result;
         std::vector<std::wstring> messages;
     };
     const Case cases[] = {
-        {"cancelled", {FALSE, {}}, tchost::FS_FILE_USERABORT, {}},
-        {"answered with nothing", {TRUE, std::wstring(L" ;,")}, tchost::FS_FILE_WRITEERROR,
-         {Failure(L"No file extension given.")}},
+        {"cancelled", FALSE, nullptr, tchost::FS_FILE_USERABORT, {}},
+        {"answered with nothing", TRUE, L" ;,", tchost::FS_FILE_WRITEERROR, {Failure(L"No file extension given.")}},
     };
     for (const Case& c : cases) {
         for (bool update : {false, true}) {
@@ -118,7 +118,10 @@ TEST(InstallOutcome, ACancelledOrUnansweredQuestionLeavesNothingBehind) {
             InstallHost setup(kBaseIni, kQuiet);
             if (update) WriteBytes(setup.Plugins(L"wcx\\Pack\\Pack.wcx64"), "older copy");
             const auto before = Contents(setup.tc.dir.path());
-            setup.host.answers = {c.answer};
+            tchost::RequestAnswer answer;
+            answer.result = c.answered;
+            if (c.text) answer.text = std::wstring(c.text);
+            setup.host.answers = {answer};
             EXPECT_EQ(setup.Put(setup.Drop(L"Pack.wcx64", PluginBytes(kTinyPacker))), c.result) << c.what << update;
             EXPECT_EQ(setup.Requests(RT_Other).size(), 1u) << c.what;
             EXPECT_EQ(setup.Requests(RT_MsgOK), c.messages) << c.what << update;

@@ -55,7 +55,7 @@ TEST_P(RealConfigInstall, InstallAndUninstallKeepEveryOtherRecord) {
     ASSERT_TRUE(host.Start(options, error)) << U8(error);
 
     std::wstring base;
-    if (!PluginsFolderInside(tc, base)) GTEST_SKIP() << "its plugins folder lies elsewhere on the disk";
+    if (!PluginsFolderInside(tc, base)) GTEST_SKIP() << "its plugins folder lies elsewhere on the disk: " << U8(base);
     TcContext context;
     ASSERT_TRUE(context.Locate(error)) << U8(error);
     MakeDirs(base);

@@ -197,10 +197,11 @@ TEST(UninstallSafety, AnInstallOfTheSamePluginAtTheSameTimeIsNeverHalfUndone) {
         ASSERT_EQ(setup.Put(archive), tchost::FS_FILE_OK) << round;
         tchost::RunConcurrently({[&] { setup.host.DeleteEntry(L"\\Lister\\00 Viewer"); },
                                  [&] { setup.host.PutFile(archive, L"\\Lister\\x", 0); }});
-        if (setup.Ini().find("Viewer.wlx64") != std::string::npos)
+        if (setup.Ini().find("Viewer.wlx64") != std::string::npos) {
             EXPECT_EQ(FilesBelow(setup.Plugins(L"wlx\\Viewer")),
                       (std::vector<std::wstring>{L"Viewer.ini", L"Viewer.wlx64"}))
                 << round << ": registered, so its files are there";
+        }
     }
 }
 

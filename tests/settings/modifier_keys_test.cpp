@@ -24,6 +24,8 @@ TEST(ModifierKeys, FormatAndReadBack) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatModifierKeys(c.first), c.second) << c.first;
-        if (c.first != 0) EXPECT_EQ(ParseModifierKeys(FormatModifierKeys(c.first)), c.first);
+        if (c.first != 0) {
+            EXPECT_EQ(ParseModifierKeys(FormatModifierKeys(c.first)), c.first);
+        }
     }
 }

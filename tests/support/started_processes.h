@@ -15,6 +15,8 @@ public:
     bool Counting() const { return counting_; }
     // How many of them run now (the test process itself not counted).
     unsigned Running() const;
+    // How many of them were started so far, ended or not.
+    unsigned Started() const;
     // Waits until none of them runs; false when some still do after `ms`.
     bool WaitUntilNoneRuns(DWORD ms) const;
 

@@ -430,7 +430,9 @@ TEST(PropertiesDialog, EveryKindFitsALaptopWorkAreaAtEveryDpi) {
                         }
                         EXPECT_LE(client.cy, maxClient);
                         EXPECT_LE(client.cx, MulDiv(800, dpi, 96));
-                        if (d.showChips && extensions > 0) EXPECT_GE(d.visibleChipRows, 1);
+                        if (d.showChips && extensions > 0) {
+                            EXPECT_GE(d.visibleChipRows, 1);
+                        }
                         ExpectTopToBottom(d, client);
                     }
                 }

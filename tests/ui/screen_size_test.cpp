@@ -106,7 +106,9 @@ TEST(ScreenSize, DISABLED_EveryWindowOpensWholeInTheWorkArea) {
             const PluginEntry plugin = SamplePlugin(kinds[k], extensions);
             const Opened opened = OpenAndClose(L"TovrelWfxDlg_", [&] { ShowPropertiesDialog(owner, plugin, 3); });
             ExpectWhole(opened, work, std::string("a ") + names[k] + " with " + std::to_string(extensions) + " extensions");
-            if (opened.showChips && extensions > 0) EXPECT_GE(opened.visibleChipRows, 1);
+            if (opened.showChips && extensions > 0) {
+                EXPECT_GE(opened.visibleChipRows, 1);
+            }
         }
     }
     ExpectWhole(OpenAndClose(L"TovrelWfxDlg_",
