@@ -51,10 +51,13 @@ SnapshotChain* ThreadSnapshots() {
     return static_cast<SnapshotChain*>(TlsGetValue(SnapshotSlot));
 }
 
-// The snapshots of the calling thread beyond the first `depth` end.
+// The snapshots of the calling thread beyond the first `depth` end. The thread's last-error code is
+// kept (TlsGetValue clears it): an export's snapshot ends after its body set the code for the host.
 void CutSnapshots(size_t depth) {
+    const DWORD lastError = GetLastError();
     if (SnapshotChain* chain = ThreadSnapshots())
         if (chain->size() > depth) chain->resize(depth);
+    SetLastError(lastError);
 }
 
 const ManagerSettings* LatestSettings() {

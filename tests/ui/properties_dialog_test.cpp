@@ -368,7 +368,9 @@ TEST(PropertiesDialog, ChipRowsOnTheScreensPeopleUse) {
         EXPECT_EQ(d.visibleChipRows, c.rows) << "of " << ChipRowCount(d) << " rows, " << d.chipsPerRow << " to a row";
         EXPECT_EQ(d.compact, c.compact);
         EXPECT_LE(client.cy, maxClient);
-        if (c.extensions == 34) EXPECT_EQ(d.chipsPerRow, 5);
+        if (c.extensions == 34) {
+            EXPECT_EQ(d.chipsPerRow, 5);
+        }
     }
 }
 
