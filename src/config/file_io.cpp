@@ -40,11 +40,13 @@ uint64_t QueryFileIndex(HANDLE file) {
     return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
-FileIdentity QueryFileIdentity(const std::wstring& path) {
+namespace {
+
+FileIdentity QueryIdentity(const std::wstring& path, DWORD openFlags) {
     FileIdentity identity;
     FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                openFlags, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (file && GetFileInformationByHandle(file.Get(), &info) &&
         (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
@@ -54,6 +56,14 @@ FileIdentity QueryFileIdentity(const std::wstring& path) {
         identity.known = true;
     }
     return identity;
+}
+
+}  // namespace
+
+FileIdentity QueryFileIdentity(const std::wstring& path) { return QueryIdentity(path, FILE_ATTRIBUTE_NORMAL); }
+
+FileIdentity QueryPlaceIdentity(const std::wstring& path) {
+    return QueryIdentity(path, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 namespace {

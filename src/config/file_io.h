@@ -19,6 +19,8 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The identity of an existing file; unknown when it cannot be opened or the system cannot tell.
 FileIdentity QueryFileIdentity(const std::wstring& path);
+// The same of a file or a folder itself: a link is not followed.
+FileIdentity QueryPlaceIdentity(const std::wstring& path);
 
 // The index of an open file or folder through the system's own query, without its volume: the usual
 // query for a handle also asks the volume for its serial number, which costs about ten times the

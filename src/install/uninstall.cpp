@@ -6,7 +6,6 @@
 #include "config/registration_changes.h"
 #include "config/string_helpers.h"
 #include "config/tc_context.h"
-#include "config/win_handles.h"
 #include "host_link/error_text.h"
 #include "host_link/export_guard.h"
 #include "host_link/host.h"
@@ -68,23 +67,6 @@ bool IsOwnInstallFolder(const TcContext& context, ConfigFiles& read, const PathI
     return true;
 }
 
-// What tells that a file or folder is still the one decided on: its volume and index.
-FileIdentity PlaceIdentity(const std::wstring& path) {
-    FileIdentity identity;
-    FileHandle place(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (place && GetFileInformationByHandle(place.Get(), &info) &&
-        (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.indexHigh = info.nFileIndexHigh;
-        identity.indexLow = info.nFileIndexLow;
-        identity.known = true;
-    }
-    return identity;
-}
-
 // A file or folder of the plugin that no recycle bin takes, as decided under the lock.
 struct Unrecyclable {
     std::wstring path;
@@ -114,7 +96,7 @@ PluginFiles RecyclePluginFiles(const TcContext& context, ConfigFiles& read, cons
                                std::wstring& error, std::vector<Unrecyclable>& unrecyclable) {
     auto recycle = [&](const std::wstring& path) {
         if (RecycleBinTakes(path)) return MoveToRecycleBin(path, IfNoRecycleBin::AskFirst);
-        unrecyclable.push_back({path, PlaceIdentity(path)});
+        unrecyclable.push_back({path, QueryPlaceIdentity(path)});
         return true;
     };
     if (!HasPluginExtension(entry.path) || IsFolder(entry.path)) return PluginFiles::NotOwn;
@@ -191,7 +173,7 @@ PluginFiles DestroyAfterAsking(const TcContext& context, const PluginEntry& entr
             holdsConfiguration = holdsConfiguration || IsAtOrBelow(file, place);
         if (holdsConfiguration || !UsedFilesBelow(used, place).empty()) {
             usedNow = true;
-        } else if (!SameFile(PlaceIdentity(item.path), item.identity) ||
+        } else if (!SameFile(QueryPlaceIdentity(item.path), item.identity) ||
                    !MoveToRecycleBin(item.path, IfNoRecycleBin::DestroyQuietly)) {
             left = true;
         }

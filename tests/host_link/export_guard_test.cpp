@@ -8,6 +8,7 @@
 #include "config/config_lock.h"
 #include "config/win_handles.h"
 #include "host_link/fault_guard.h"
+#include "host_link/lock_probe.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -75,17 +76,6 @@ __attribute__((noinline)) void ExportThatFaults() {
 
 __attribute__((noinline)) void ExportThatReturns() {
     GuardExport([] {});
-}
-
-bool FreeForOthers(SRWLOCK& lock) {
-    bool free = false;
-    std::thread([&] {
-        if (TryAcquireSRWLockExclusive(&lock)) {
-            free = true;
-            ReleaseSRWLockExclusive(&lock);
-        }
-    }).join();
-    return free;
 }
 
 bool ConfigLockFreeForOthers(const std::wstring& ini) {

@@ -7,6 +7,7 @@
 
 #include "config/config_lock.h"
 #include "config/win_handles.h"
+#include "host_link/lock_probe.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -228,18 +229,6 @@ struct RecordedHold {
     }
     ~RecordedHold() { LeaveThreadHolds(hold); }
 };
-
-// Whether another thread can take the lock exclusively now.
-bool FreeForOthers(SRWLOCK& lock) {
-    bool free = false;
-    std::thread([&] {
-        if (TryAcquireSRWLockExclusive(&lock)) {
-            free = true;
-            ReleaseSRWLockExclusive(&lock);
-        }
-    }).join();
-    return free;
-}
 
 __attribute__((noinline)) void HoldTwoAndFault(std::vector<int>& record) {
     RecordedHold second(2, record);
