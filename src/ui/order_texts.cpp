@@ -44,6 +44,14 @@ std::wstring OrderWincmdIniMissingText() {
                   L"Total Commander's wincmd.ini was not found.");
 }
 
+std::wstring OrderSavedTabsText(const std::vector<int>& tabs) {
+    std::wstring labels;
+    for (int tab : tabs) labels += (labels.empty() ? L"" : L", ") + OrderTabLabel(tab);
+    return UiText(L"Die neue Reihenfolge unter diesen Reitern wurde dennoch gespeichert: ",
+                  L"The new order under these tabs was saved all the same: ") +
+           labels + L".";
+}
+
 std::wstring OrderRowNumber(int row) {
     wchar_t text[16] = {};
     std::swprintf(text, 16, L"%02d", row);

@@ -2,6 +2,7 @@
 // The words of the order window, in the current language.
 
 #include <string>
+#include <vector>
 
 std::wstring OrderWindowTitle();                // "Order", also the caption
 std::wstring OrderWindowSubtitle();
@@ -10,4 +11,6 @@ std::wstring OrderEmptyTabText();
 std::wstring OrderNoteText(int tab);            // the file-system note on tab 2, the keys note elsewhere
 std::wstring OrderCancelText();
 std::wstring OrderWincmdIniMissingText();
+// After a failure of OK: the tabs (0 to 2) whose new order was saved before it, by their labels.
+std::wstring OrderSavedTabsText(const std::vector<int>& tabs);
 std::wstring OrderRowNumber(int row);           // "%02d"

@@ -131,15 +131,22 @@ struct AppliedTabs {
 // Writes the dirty tabs in tab order, stopping at the first failure (after a message).
 AppliedTabs ApplyChangedTabs(const OrderWindowState& state, HWND parent) {
     AppliedTabs applied;
-    for (const OrderTab& tab : state.tabs) {
+    std::vector<int> savedTabs;
+    for (int k = 0; k < kOrderTabCount; ++k) {
+        const OrderTab& tab = state.tabs[static_cast<size_t>(k)];
         if (!tab.dirty) continue;
         applied.anyDirty = true;
         std::wstring error;
         bool saved = false;
         const bool ok = ApplyTabOrder(tab, error, &saved);
         applied.anySaved = applied.anySaved || saved;
+        if (saved) savedTabs.push_back(k);
         if (!ok) {
-            MessageBoxW(parent, ConfigErrorText(error).c_str(), kRootName, MB_ICONWARNING);
+            // The failure's own "nothing was changed" is about its tab: the tabs saved before it are
+            // named.
+            std::wstring text = ConfigErrorText(error);
+            if (!savedTabs.empty()) text += L"\r\n\r\n" + OrderSavedTabsText(savedTabs);
+            MessageBoxW(parent, text.c_str(), kRootName, MB_ICONWARNING);
             break;
         }
     }

@@ -5,10 +5,12 @@
 #include "host_link/error_text.h"
 #include "config/store_error.h"
 #include "config/change_fixture.h"
+#include "config/string_helpers.h"
 #include "host/tc_host.h"
 #include "host_link/host.h"
 #include "support/window_driver.h"
 #include "tree/listings.h"
+#include "ui/order_texts.h"
 #include "ui/order_window.h"
 #include "ui/order_window_support.h"
 #include "ui/settings_dialog.h"
@@ -245,6 +247,33 @@ TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
     EXPECT_EQ(f.Ini(), f.ini) << "the content tab was not written";
     EXPECT_EQ(f.Refreshes(), 1);
     EXPECT_TRUE(LoggedTexts.empty()) << "no file changed";
+}
+
+// A tab saved before the one that failed is named in the message: the failure's "nothing was changed"
+// is about its own tab.
+TEST(OrderWindowRun, ATabSavedBeforeTheFailedOneIsNamed) {
+    RunFixture f(Lines({"[ListerPlugins]", "0=c:\\p\\a.wlx", "1=c:\\p\\b.wlx", "[ContentPlugins]",
+                        "RedirectSection=%COMMANDER_PATH%\\content.ini"}));
+    const std::wstring contentIni = DirectoryPart(f.host.WincmdIni()) + L"\\content.ini";
+    const std::string content = Lines({"[ContentPlugins]", "0=c:\\p\\x.wdx", "1=c:\\p\\y.wdx"});
+    WriteBytes(contentIni, content);
+    std::optional<WriteLock> lock;
+    std::vector<std::wstring> messages;
+    TimerScript script({DragRow(0, 1), Key(VK_TAB), DragRow(1, 0),
+                        [&] {
+                            lock.emplace(contentIni);
+                            PostKey(OrderWindow(), VK_RETURN);
+                            return true;
+                        },
+                        CloseMessageBox(messages)});
+    EXPECT_TRUE(ShowOrderWindow(f.host.window(), Lister));
+    lock.reset();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], ConfigErrorText(StoreErrorToken({StoreFailure::CannotWrite, contentIni, 32})) +
+                               L"\r\n\r\n" + OrderSavedTabsText({0}));
+    EXPECT_EQ(f.Ini(), Lines({"[ListerPlugins]", "0=c:\\p\\b.wlx", "1=c:\\p\\a.wlx", "[ContentPlugins]",
+                              "RedirectSection=%COMMANDER_PATH%\\content.ini"}));
+    EXPECT_EQ(ReadBytes(contentIni), content);
 }
 
 TEST(OrderWindowRun, WithoutWincmdIniTheWindowDoesNotOpen) {
