@@ -131,8 +131,6 @@ void GiveBackHoldsOfEndedCalls(HoldList& list, uintptr_t here, bool callStart) {
     }
 }
 
-uintptr_t CallerStack(void* cfa) { return reinterpret_cast<uintptr_t>(cfa); }
-
 }  // namespace
 
 __attribute__((noinline)) void JoinThreadHolds(ThreadHold& hold, void* owner, void (*giveBack)(void* owner),
@@ -140,7 +138,7 @@ __attribute__((noinline)) void JoinThreadHolds(ThreadHold& hold, void* owner, vo
     KeepLastError keep;
     HoldList* list = MakeThreadList();
     if (!list) return;
-    const uintptr_t here = CallerStack(__builtin_dwarf_cfa());
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());  // the caller's stack pointer
     GiveBackHoldsOfEndedCalls(*list, here, false);
     try {
         list->records.push_back({&hold, owner, giveBack, release, here, false});
@@ -178,7 +176,7 @@ __attribute__((noinline)) ThreadCallMark::ThreadCallMark() {
     KeepLastError keep;
     HoldList* list = MakeThreadList();
     if (!list) return;
-    const uintptr_t here = CallerStack(__builtin_dwarf_cfa());
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());  // the caller's stack pointer
     GiveBackHoldsOfEndedCalls(*list, here, true);
     try {
         list->records.push_back({&hold_, nullptr, nullptr, {}, here, true});

@@ -229,19 +229,29 @@ TEST(OrderWindowRun, SwitchingTabsMidDragEndsTheDrag) {
     EXPECT_EQ(f.Refreshes(), 0);
 }
 
-TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
-    RunFixture f(kListersAndContent);
+namespace {
+
+// Opens the window on the lister tab, drags a row there and on the content tab, and presses OK while
+// another program holds `locked` open for writing; the texts of the message boxes shown.
+std::vector<std::wstring> OkWithBothTabsChangedWhileLocked(RunFixture& f, const std::wstring& locked) {
     std::optional<WriteLock> lock;
     std::vector<std::wstring> messages;
     TimerScript script({DragRow(0, 1), Key(VK_TAB), DragRow(1, 0),
                         [&] {
-                            lock.emplace(f.host.WincmdIni());
+                            lock.emplace(locked);
                             PostKey(OrderWindow(), VK_RETURN);
                             return true;
                         },
                         CloseMessageBox(messages)});
     EXPECT_TRUE(ShowOrderWindow(f.host.window(), Lister));
-    lock.reset();
+    return messages;
+}
+
+}  // namespace
+
+TEST(OrderWindowRun, AFailedTabIsReportedOnceAndTheRestIsNotWritten) {
+    RunFixture f(kListersAndContent);
+    const std::vector<std::wstring> messages = OkWithBothTabsChangedWhileLocked(f, f.host.WincmdIni());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], ConfigErrorText(StoreErrorToken({StoreFailure::CannotWrite, f.host.WincmdIni(), 32})));
     EXPECT_EQ(f.Ini(), f.ini) << "the content tab was not written";
@@ -257,17 +267,7 @@ TEST(OrderWindowRun, ATabSavedBeforeTheFailedOneIsNamed) {
     const std::wstring contentIni = DirectoryPart(f.host.WincmdIni()) + L"\\content.ini";
     const std::string content = Lines({"[ContentPlugins]", "0=c:\\p\\x.wdx", "1=c:\\p\\y.wdx"});
     WriteBytes(contentIni, content);
-    std::optional<WriteLock> lock;
-    std::vector<std::wstring> messages;
-    TimerScript script({DragRow(0, 1), Key(VK_TAB), DragRow(1, 0),
-                        [&] {
-                            lock.emplace(contentIni);
-                            PostKey(OrderWindow(), VK_RETURN);
-                            return true;
-                        },
-                        CloseMessageBox(messages)});
-    EXPECT_TRUE(ShowOrderWindow(f.host.window(), Lister));
-    lock.reset();
+    const std::vector<std::wstring> messages = OkWithBothTabsChangedWhileLocked(f, contentIni);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], ConfigErrorText(StoreErrorToken({StoreFailure::CannotWrite, contentIni, 32})) +
                                L"\r\n\r\n" + OrderSavedTabsText({0}));
